@@ -1,0 +1,5 @@
+#include "flightlog/airborne.h"
+
+bool Airborne = false;
+
+void ResetAirborne() { Airborne = false; }

@@ -1,0 +1,20 @@
+// The POSIX serial devices behind the platform's COM ports. A device name
+// "COMn:" (n = 0 to 8) opens the file or link named "COMn" in the program
+// directory, like an entry of a device table: a link to /dev/ttyACM0, or to a
+// pseudo-terminal. Handles are slots of a fixed table; nothing is allocated.
+#pragma once
+
+#include "platform/win_serial.h"
+
+// Opens the device exclusively (a second open of the same device fails, also
+// for root). Invalid-handle value when the name is not "COM0:" to "COM8:",
+// the entry does not exist, cannot be opened or is held by another open.
+HANDLE OpenComDevice(const wchar_t* deviceName, const char* programDirectory);
+bool IsComDeviceHandle(HANDLE handle);
+BOOL ComDeviceSetupComm(HANDLE handle, DWORD inQueue, DWORD outQueue);
+BOOL ComDeviceSetTimeouts(HANDLE handle, const COMMTIMEOUTS* timeouts);
+BOOL ComDeviceGetState(HANDLE handle, DCB* settings);
+BOOL ComDeviceSetState(HANDLE handle, const DCB* settings);
+BOOL ComDevicePurge(HANDLE handle, DWORD flags);
+BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesRead);
+BOOL ComDeviceClose(HANDLE handle);

@@ -1,0 +1,38 @@
+// Run-time helpers that the C library on Linux lacks. Everything else the
+// system uses (fgetws, fputws, wcstod, wcstol, towupper, swprintf, ...) comes
+// from the C library itself.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cwchar>
+
+// Opens a file named by a platform path ("\dir\file.txt"); the mode is one of
+// the text modes "r", "w" or "a". Null when the file cannot be opened, the
+// path does not fit or names a directory.
+std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
+
+// Decimal integer with optional leading blanks and sign; no digits give 0.
+// Values beyond the 32-bit range saturate.
+LONG _wtol(const wchar_t* text);
+
+// Formats value in the given radix (2 to 36) into buffer, which must hold 34
+// characters; returns buffer.
+wchar_t* _itow(int value, wchar_t* buffer, int radix);
+
+// Formats into buffer of count characters. The result is always terminated
+// within count characters; a longer result is cut to count - 1 characters and
+// -1 is returned, otherwise the number of characters written.
+int _snwprintf(wchar_t* buffer, std::size_t count, const wchar_t* format, ...);
+
+// Formats into buffer, which holds 1024 characters at most. Supports %S
+// (narrow text, one character per byte), %s (wide text), %d, %u and %%.
+// Returns the number of characters written.
+int wsprintfW(wchar_t* buffer, const wchar_t* format, ...);
+
+// Converts between the platform's path form ("\" separators, "\" is the root)
+// and POSIX paths. Both return false when the result does not fit.
+bool PosixPathFromPlatform(const wchar_t* platformPath, char* posixPath, std::size_t size);
+bool PlatformPathFromPosix(const char* posixPath, wchar_t* platformPath, std::size_t size);

@@ -1,0 +1,20 @@
+// Float to integer conversion as the system uses it everywhere: truncation
+// towards zero. Values derived from received or loaded data can be anything,
+// so the conversion saturates at the 32-bit limits and NaN gives 0 instead of
+// being undefined.
+#pragma once
+
+#include <cstdint>
+
+inline std::int32_t TruncateToInt(double value) {
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return INT32_MAX;
+    }
+    if (value <= -2147483648.0) {
+        return INT32_MIN;
+    }
+    return static_cast<std::int32_t>(value);
+}

@@ -1,0 +1,437 @@
+// The POSIX serial devices on real pseudo-terminals: a temporary program
+// directory holds a link "COM6" to the slave side, and the test writes to the
+// master side as a GPS receiver would.
+#include "platform/serial_device.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr DWORD kMaxDword = 0xFFFFFFFFu;
+
+DCB Settings(DWORD baudRate, BYTE byteSize, BYTE parity, BYTE stopBits) {
+    DCB settings{};
+    settings.DCBlength = sizeof(DCB);
+    settings.BaudRate = baudRate;
+    settings.fBinary = 1;
+    settings.fParity = parity != NOPARITY;
+    settings.fDtrControl = DTR_CONTROL_ENABLE;
+    settings.fRtsControl = RTS_CONTROL_ENABLE;
+    settings.ByteSize = byteSize;
+    settings.Parity = parity;
+    settings.StopBits = stopBits;
+    return settings;
+}
+
+struct ReadResult {
+    BOOL ok;
+    std::string data;
+    long long ms;
+};
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
+    return std::remove(path);
+}
+
+class SerialDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        char name[128];
+        ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+        slavePath = name;
+        char temporary[] = "/tmp/tarnwheel-serial-XXXXXX";
+        ASSERT_NE(mkdtemp(temporary), nullptr);
+        directory = temporary;
+        Link("COM6");
+    }
+
+    void TearDown() override {
+        if (IsComDeviceHandle(port)) {
+            ComDeviceClose(port);
+        }
+        CloseMaster();
+        nftw(directory.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    }
+
+    void Link(const std::string& name) {
+        ASSERT_EQ(symlink(slavePath.c_str(), (directory + "/" + name).c_str()), 0);
+    }
+
+    void MakeFile(const std::string& path) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+
+    HANDLE Open(const wchar_t* name) { return OpenComDevice(name, directory.c_str()); }
+
+    // COM6 at 4800 8N1 with the given read time-outs, as the system sets it up.
+    void OpenPort(DWORD interval, DWORD multiplier, DWORD constant) {
+        port = Open(L"COM6:");
+        ASSERT_TRUE(IsComDeviceHandle(port));
+        DCB settings = Settings(4800, 8, NOPARITY, ONESTOPBIT);
+        ASSERT_TRUE(ComDeviceSetState(port, &settings));
+        SetTimeouts(interval, multiplier, constant);
+    }
+
+    void SetTimeouts(DWORD interval, DWORD multiplier, DWORD constant) {
+        COMMTIMEOUTS timeouts{interval, multiplier, constant, 1, 10};
+        ASSERT_TRUE(ComDeviceSetTimeouts(port, &timeouts));
+    }
+
+    void Send(std::string_view text) {
+        ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    // Waits until sent bytes have reached the slave's input queue; the pty
+    // passes them on asynchronously.
+    void WaitUntilReceived() {
+        const int fd = open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        pollfd waiting{fd, POLLIN, 0};
+        EXPECT_EQ(poll(&waiting, 1, 2000), 1);
+        close(fd);
+    }
+
+    ReadResult Read(DWORD bytesToRead) {
+        char buffer[2048];
+        DWORD count = 12345;
+        const auto start = std::chrono::steady_clock::now();
+        const BOOL ok = ComDeviceRead(port, buffer, bytesToRead, &count);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return {ok, std::string(buffer, count),
+                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()};
+    }
+
+    void CloseMaster() {
+        if (master >= 0) {
+            close(master);
+            master = -1;
+        }
+    }
+
+    int master = -1;
+    std::string slavePath;
+    std::string directory;
+    HANDLE port = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(SerialDeviceTest, OpensEveryPortFromCom0ToCom8) {
+    const wchar_t* names[] = {L"COM0:", L"COM1:", L"COM2:", L"COM3:", L"COM4:",
+                              L"COM5:", L"COM6:", L"COM7:", L"COM8:"};
+    for (int n = 0; n <= 8; ++n) {
+        if (n != 6) {
+            Link("COM" + std::to_string(n));
+        }
+    }
+    for (const wchar_t* name : names) {
+        SCOPED_TRACE(testing::Message() << name);
+        HANDLE handle = Open(name);
+        ASSERT_TRUE(IsComDeviceHandle(handle));
+        EXPECT_NE(handle, nullptr);
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(ComDeviceClose(handle));
+    }
+}
+
+TEST_F(SerialDeviceTest, RejectsOtherDeviceNamesEvenWhenAnEntryMatches) {
+    Link("COM9");
+    Link("COM10");
+    Link("com6");
+    const wchar_t* names[] = {L"COM9:", L"COM10:", L"com6:",  L"COM6",  L"COM6::", L"COM:",
+                              L"COM",   L"",       L" COM6:", L"LPT1:", L"COM6:\\"};
+    for (const wchar_t* name : names) {
+        SCOPED_TRACE(testing::Message() << "\"" << name << "\"");
+        EXPECT_EQ(Open(name), INVALID_HANDLE_VALUE);
+    }
+    EXPECT_EQ(OpenComDevice(nullptr, directory.c_str()), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SerialDeviceTest, FindsTheEntryWithOrWithoutTrailingSlash) {
+    port = OpenComDevice(L"COM6:", (directory + "/").c_str());
+    EXPECT_TRUE(IsComDeviceHandle(port));
+}
+
+TEST_F(SerialDeviceTest, AbsentDanglingOrUnreachableEntriesFail) {
+    ASSERT_EQ(symlink((directory + "/nothing").c_str(), (directory + "/COM2").c_str()), 0);
+    EXPECT_EQ(Open(L"COM5:"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(L"COM2:"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenComDevice(L"COM6:", nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenComDevice(L"COM6:", ""), INVALID_HANDLE_VALUE);
+    // A directory path too long for the path buffer fails instead of being cut.
+    const std::string longDirectory = directory + std::string(5000, '/');
+    EXPECT_EQ(OpenComDevice(L"COM6:", longDirectory.c_str()), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SerialDeviceTest, SecondOpenOfTheSameDeviceFailsUntilTheFirstCloses) {
+    Link("COM7");
+    HANDLE first = Open(L"COM6:");
+    ASSERT_TRUE(IsComDeviceHandle(first));
+    EXPECT_EQ(Open(L"COM6:"), INVALID_HANDLE_VALUE);
+    // Another link to the same device is the same device.
+    EXPECT_EQ(Open(L"COM7:"), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(ComDeviceClose(first));
+    EXPECT_FALSE(IsComDeviceHandle(first));
+    port = Open(L"COM6:");
+    EXPECT_TRUE(IsComDeviceHandle(port));
+}
+
+TEST_F(SerialDeviceTest, TableOfSixteenHandlesIsNeverOverrun) {
+    // Eighteen distinct entries: COM0 to COM8 here and in a subdirectory.
+    const std::string subdirectory = directory + "/more";
+    ASSERT_EQ(mkdir(subdirectory.c_str(), 0700), 0);
+    for (int n = 0; n <= 8; ++n) {
+        if (n != 6) {
+            MakeFile(directory + "/COM" + std::to_string(n));
+        }
+        MakeFile(subdirectory + "/COM" + std::to_string(n));
+    }
+    const wchar_t* names[] = {L"COM0:", L"COM1:", L"COM2:", L"COM3:", L"COM4:",
+                              L"COM5:", L"COM6:", L"COM7:", L"COM8:"};
+    HANDLE handles[16];
+    for (int i = 0; i < 16; ++i) {
+        const char* where = i < 9 ? directory.c_str() : subdirectory.c_str();
+        handles[i] = OpenComDevice(names[i % 9], where);
+        ASSERT_TRUE(IsComDeviceHandle(handles[i])) << i;
+        for (int j = 0; j < i; ++j) {
+            EXPECT_NE(handles[i], handles[j]);
+        }
+    }
+    EXPECT_EQ(OpenComDevice(L"COM7:", subdirectory.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(ComDeviceClose(handles[3]));
+    handles[3] = OpenComDevice(L"COM7:", subdirectory.c_str());
+    EXPECT_TRUE(IsComDeviceHandle(handles[3]));
+    for (HANDLE handle : handles) {
+        EXPECT_TRUE(ComDeviceClose(handle));
+    }
+}
+
+TEST_F(SerialDeviceTest, HandlesThatAreNotOpenPortsAreRefused) {
+    HANDLE closed = Open(L"COM6:");
+    ASSERT_TRUE(ComDeviceClose(closed));
+    int somethingElse = 0;
+    const HANDLE handles[] = {nullptr, INVALID_HANDLE_VALUE, &somethingElse, closed};
+    for (HANDLE handle : handles) {
+        SCOPED_TRACE(testing::Message() << handle);
+        DCB settings = Settings(4800, 8, NOPARITY, ONESTOPBIT);
+        COMMTIMEOUTS timeouts{20, 1, 1, 1, 10};
+        char buffer[16];
+        DWORD count = 77;
+        EXPECT_FALSE(IsComDeviceHandle(handle));
+        EXPECT_FALSE(ComDeviceSetupComm(handle, 2048, 2048));
+        EXPECT_FALSE(ComDeviceSetTimeouts(handle, &timeouts));
+        EXPECT_FALSE(ComDeviceGetState(handle, &settings));
+        EXPECT_FALSE(ComDeviceSetState(handle, &settings));
+        EXPECT_FALSE(ComDevicePurge(handle, PURGE_RXCLEAR));
+        EXPECT_FALSE(ComDeviceRead(handle, buffer, sizeof buffer, &count));
+        EXPECT_EQ(count, 0u);
+        EXPECT_FALSE(ComDeviceClose(handle));
+    }
+}
+
+TEST_F(SerialDeviceTest, RegularFileInPlaceOfThePortOpensButTakesNoSettings) {
+    MakeFile(directory + "/COM3");
+    port = Open(L"COM3:");
+    ASSERT_TRUE(IsComDeviceHandle(port));
+    EXPECT_TRUE(ComDeviceSetupComm(port, 2048, 2048));
+    DCB settings = Settings(4800, 8, NOPARITY, ONESTOPBIT);
+    EXPECT_FALSE(ComDeviceSetState(port, &settings));
+    EXPECT_FALSE(ComDeviceGetState(port, &settings));
+}
+
+TEST_F(SerialDeviceTest, GpsSettingsReadBack) {
+    port = Open(L"COM6:");
+    ASSERT_TRUE(IsComDeviceHandle(port));
+    DCB set = Settings(4800, 8, NOPARITY, ONESTOPBIT);
+    ASSERT_TRUE(ComDeviceSetState(port, &set));
+    DCB read{};
+    read.DCBlength = sizeof(DCB);
+    read.fOutX = 1;
+    ASSERT_TRUE(ComDeviceGetState(port, &read));
+    EXPECT_EQ(read.DCBlength, sizeof(DCB));
+    EXPECT_EQ(read.BaudRate, 4800u);
+    EXPECT_EQ(read.ByteSize, 8);
+    EXPECT_EQ(read.Parity, NOPARITY);
+    EXPECT_EQ(read.StopBits, ONESTOPBIT);
+    EXPECT_EQ(read.fBinary, 1u);
+    EXPECT_EQ(read.fOutX, 0u);
+    EXPECT_EQ(read.fDtrControl, DTR_CONTROL_ENABLE);
+    EXPECT_EQ(read.fRtsControl, RTS_CONTROL_ENABLE);
+}
+
+// The pseudo-terminal keeps rate, stop bits and flow control; its driver
+// forces 8 data bits without parity, so those are not compared here.
+TEST_F(SerialDeviceTest, RateStopBitsAndFlowControlReadBack) {
+    port = Open(L"COM6:");
+    ASSERT_TRUE(IsComDeviceHandle(port));
+    struct Case {
+        DCB set;
+        bool flowControl;
+        BYTE stopBitsRead;
+    };
+    const Case cases[] = {
+        {Settings(9600, 7, EVENPARITY, ONESTOPBIT), false, ONESTOPBIT},
+        {Settings(115200, 8, ODDPARITY, TWOSTOPBITS), true, TWOSTOPBITS},
+        {Settings(38400, 5, MARKPARITY, ONE5STOPBITS), false, TWOSTOPBITS},
+        {Settings(110, 6, SPACEPARITY, ONESTOPBIT), true, ONESTOPBIT},
+        {Settings(4000000, 8, NOPARITY, ONESTOPBIT), false, ONESTOPBIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.set.BaudRate << " " << int(c.set.ByteSize) << " " << int(c.set.Parity)
+                     << " " << int(c.set.StopBits) << (c.flowControl ? " flow" : ""));
+        DCB set = c.set;
+        set.fOutxCtsFlow = set.fOutX = set.fInX = c.flowControl;
+        ASSERT_TRUE(ComDeviceSetState(port, &set));
+        DCB read{};
+        ASSERT_TRUE(ComDeviceGetState(port, &read));
+        EXPECT_EQ(read.BaudRate, c.set.BaudRate);
+        EXPECT_EQ(read.StopBits, c.stopBitsRead);
+        EXPECT_EQ(read.fOutxCtsFlow, c.flowControl);
+        EXPECT_EQ(read.fOutX, c.flowControl);
+        EXPECT_EQ(read.fInX, c.flowControl);
+    }
+}
+
+TEST_F(SerialDeviceTest, RejectedSettingsLeaveThePortAsItWas) {
+    port = Open(L"COM6:");
+    ASSERT_TRUE(IsComDeviceHandle(port));
+    DCB good = Settings(4800, 8, NOPARITY, ONESTOPBIT);
+    ASSERT_TRUE(ComDeviceSetState(port, &good));
+    const DCB rejected[] = {
+        Settings(0, 8, NOPARITY, ONESTOPBIT),    Settings(12345, 8, NOPARITY, ONESTOPBIT),
+        Settings(4800, 4, NOPARITY, ONESTOPBIT), Settings(4800, 9, NOPARITY, ONESTOPBIT),
+        Settings(4800, 8, 5, ONESTOPBIT),        Settings(4800, 8, NOPARITY, 3),
+        Settings(9600, 7, EVENPARITY, 3),
+    };
+    for (const DCB& bad : rejected) {
+        SCOPED_TRACE(testing::Message() << bad.BaudRate << " " << int(bad.ByteSize) << " "
+                                        << int(bad.Parity) << " " << int(bad.StopBits));
+        DCB attempt = bad;
+        EXPECT_FALSE(ComDeviceSetState(port, &attempt));
+        DCB read{};
+        ASSERT_TRUE(ComDeviceGetState(port, &read));
+        EXPECT_EQ(read.BaudRate, 4800u);
+        EXPECT_EQ(read.ByteSize, 8);
+        EXPECT_EQ(read.Parity, NOPARITY);
+        EXPECT_EQ(read.StopBits, ONESTOPBIT);
+    }
+}
+
+TEST_F(SerialDeviceTest, SentBytesArriveUnchangedInOneRead) {
+    OpenPort(20, 1, 1);
+    const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,"
+                                 "003.1,W*6A\r\n\x01\x7f\xff";
+    Send(sentence);
+    const ReadResult result = Read(1024);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.data, sentence);
+}
+
+TEST_F(SerialDeviceTest, ReadWithNothingWaitingEndsAtTheTotalTimeOut) {
+    OpenPort(20, 1, 1);
+    struct Case {
+        DWORD interval, multiplier, constant, bytesToRead;
+        long long expectedMs;
+    };
+    const Case cases[] = {
+        {0, 1, 100, 100, 200}, // multiplier * n + constant
+        {0, 0, 150, 1024, 150},
+        {0, 2, 0, 50, 100},
+        // No byte arrives, so the interval timer never starts.
+        {20, 1, 1, 200, 201},
+        // Returns at once with what is there.
+        {kMaxDword, 0, 0, 1024, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << "/" << c.multiplier << "/" << c.constant
+                                        << " n=" << c.bytesToRead);
+        SetTimeouts(c.interval, c.multiplier, c.constant);
+        const ReadResult result = Read(c.bytesToRead);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.data, "");
+        EXPECT_GE(result.ms, c.expectedMs * 9 / 10);
+        EXPECT_LT(result.ms, c.expectedMs + 500);
+    }
+}
+
+TEST_F(SerialDeviceTest, IntervalTimeOutEndsTheReadAtAGap) {
+    OpenPort(20, 1, 1);
+    std::thread receiver([this] {
+        Send("$GPGGA,");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Send("123519,");
+    });
+    const ReadResult first = Read(1024);
+    const ReadResult second = Read(1024);
+    receiver.join();
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.data, "$GPGGA,");
+    EXPECT_TRUE(second.ok);
+    EXPECT_EQ(second.data, "123519,");
+}
+
+TEST_F(SerialDeviceTest, WithoutTimeOutsReadWaitsForAllRequestedBytes) {
+    OpenPort(0, 0, 0);
+    std::thread receiver([this] {
+        Send("ab");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Send("cdef");
+    });
+    const ReadResult result = Read(4);
+    receiver.join();
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.data, "abcd");
+    SetTimeouts(kMaxDword, 0, 0);
+    EXPECT_EQ(Read(1024).data, "ef");
+}
+
+TEST_F(SerialDeviceTest, HangUpEndsTheReadWithWhatArrived) {
+    OpenPort(0, 0, 5000);
+    std::thread receiver([this] {
+        Send("$GP");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        CloseMaster();
+    });
+    const ReadResult beforeHangUp = Read(1024);
+    receiver.join();
+    EXPECT_TRUE(beforeHangUp.ok);
+    EXPECT_EQ(beforeHangUp.data, "$GP");
+    EXPECT_LT(beforeHangUp.ms, 2500);
+    // Nothing more can come: the read fails at once instead of reporting an
+    // empty success every time.
+    const ReadResult afterHangUp = Read(1024);
+    EXPECT_FALSE(afterHangUp.ok);
+    EXPECT_EQ(afterHangUp.data, "");
+    EXPECT_LT(afterHangUp.ms, 2500);
+}
+
+TEST_F(SerialDeviceTest, PurgeDiscardsBytesAlreadyWaiting) {
+    OpenPort(20, 1, 1);
+    Send("stale");
+    WaitUntilReceived();
+    EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR));
+    Send("fresh");
+    EXPECT_EQ(Read(1024).data, "fresh");
+    EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR | PURGE_TXCLEAR));
+    EXPECT_TRUE(ComDevicePurge(port, PURGE_TXCLEAR));
+}
+
+} // namespace
