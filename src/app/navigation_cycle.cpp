@@ -1,7 +1,7 @@
 #include "app/navigation_cycle.h"
 
 #include "app/main_window.h"
-#include "app/screen_layout.h"
+#include "app/view_scale.h"
 #include "display/draw_surface.h"
 #include "display/text_output.h"
 #include "flightlog/airborne.h"

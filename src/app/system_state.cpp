@@ -2,20 +2,28 @@
 
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
-#include "app/screen_layout.h"
+#include "app/view_scale.h"
 #include "display/draw_surface.h"
+#include "display/world_window.h"
 #include "flightlog/airborne.h"
 #include "gps/aircraft_state.h"
 #include "gps/gga_fix.h"
 #include "gps/serial_link.h"
+#include "navdb/route_file.h"
+#include "navdb/waypoint_file.h"
+#include "navdb/zone_file.h"
 
 void ResetSystemState() {
     ResetMainWindowState();
     ResetNavigationCycle();
-    ResetScreenLayout();
+    ResetViewScale();
     ResetDrawSurface();
     ResetAirborne();
     ResetAircraftState();
     ResetGgaFix();
     ResetSerialLink();
+    ResetWorldWindow();
+    ResetWaypointTable();
+    ResetZoneTable();
+    ResetActiveRoute();
 }

@@ -3,6 +3,7 @@
 // active backend, so the system's code never knows which one runs.
 #pragma once
 
+#include "platform/win_resources.h"
 #include "platform/win_serial.h"
 #include "platform/win_ui.h"
 
@@ -26,6 +27,11 @@ class PlatformBackend {
     virtual BOOL SetForegroundWindow(HWND window) = 0;
     virtual BOOL EndDialog(HWND dialog, INT_PTR result) = 0;
     virtual void Sleep(DWORD milliseconds) = 0;
+    // Window classes and the modal dialog. The dialog runs until EndDialog
+    // and returns its end code; -1 when it cannot be created.
+    virtual ATOM RegisterClass(const WNDCLASSW* windowClass) = 0;
+    virtual INT_PTR DialogBox(const DialogTemplate* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                              LPARAM initParam) = 0;
 
     // Serial ports. By default the POSIX devices of serial_device.h, found in
     // the directory of GetModuleFileName.

@@ -106,6 +106,28 @@ void Sleep(DWORD milliseconds) {
         Backend->Sleep(milliseconds);
     }
 }
+BOOL GetClassInfoW(HINSTANCE /*instance*/, const wchar_t* className, WNDCLASSW* windowClass) {
+    // The one system class the platform offers: the dialog class.
+    if (className == nullptr || windowClass == nullptr || std::wcscmp(className, L"Dialog") != 0) {
+        return FALSE;
+    }
+    *windowClass = WNDCLASSW{};
+    windowClass->lpszClassName = L"Dialog";
+    return TRUE;
+}
+ATOM RegisterClassW(const WNDCLASSW* windowClass) {
+    if (Backend == nullptr || windowClass == nullptr || windowClass->lpszClassName == nullptr) {
+        return 0;
+    }
+    return Backend->RegisterClass(windowClass);
+}
+INT_PTR DialogBoxIndirectParamW(HINSTANCE /*instance*/, const DialogTemplate* dialogTemplate,
+                                HWND owner, DLGPROC dialogProc, LPARAM initParam) {
+    if (Backend == nullptr || dialogTemplate == nullptr || dialogProc == nullptr) {
+        return -1;
+    }
+    return Backend->DialogBox(dialogTemplate, owner, dialogProc, initParam);
+}
 BOOL SHInitExtraControls() { return TRUE; }
 BOOL SHInitDialog(SHINITDLGINFO* info) { return info != nullptr ? TRUE : FALSE; }
 

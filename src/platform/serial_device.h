@@ -9,12 +9,17 @@
 // Opens the device exclusively (a second open of the same device fails, also
 // for root). Invalid-handle value when the name is not "COM0:" to "COM8:",
 // the entry does not exist, cannot be opened or is held by another open.
+// programDirectory is a POSIX path, with or without a trailing '/'.
 HANDLE OpenComDevice(const wchar_t* deviceName, const char* programDirectory);
+// Whether handle is a port opened here and not yet closed.
 bool IsComDeviceHandle(HANDLE handle);
 BOOL ComDeviceSetupComm(HANDLE handle, DWORD inQueue, DWORD outQueue);
 BOOL ComDeviceSetTimeouts(HANDLE handle, const COMMTIMEOUTS* timeouts);
 BOOL ComDeviceGetState(HANDLE handle, DCB* settings);
 BOOL ComDeviceSetState(HANDLE handle, const DCB* settings);
 BOOL ComDevicePurge(HANDLE handle, DWORD flags);
+// Synchronous read under the port's COMMTIMEOUTS; *bytesRead is always set.
+// A hang-up or read error ends the read: bytes read before it are returned as
+// a success, with nothing read the read fails.
 BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesRead);
 BOOL ComDeviceClose(HANDLE handle);

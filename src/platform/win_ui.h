@@ -83,3 +83,27 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 void Sleep(DWORD milliseconds);
 BOOL SHInitExtraControls();
 BOOL SHInitDialog(SHINITDLGINFO* info);
+
+// Window classes and modal dialogs.
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using ATOM = WORD;
+
+struct WNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    const wchar_t* lpszMenuName;
+    const wchar_t* lpszClassName;
+};
+
+struct DialogTemplate;
+
+BOOL GetClassInfoW(HINSTANCE instance, const wchar_t* className, WNDCLASSW* windowClass);
+ATOM RegisterClassW(const WNDCLASSW* windowClass);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* dialogTemplate,
+                                HWND owner, DLGPROC dialogProc, LPARAM initParam);

@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
-#include "app/screen_layout.h"
+#include "app/view_scale.h"
 #include "app/system_state.h"
 #include "display/draw_surface.h"
 #include "gps/serial_link.h"

@@ -196,11 +196,42 @@ BOOL TestBackend::GetOpenFileName(OPENFILENAMEW* record) {
     return TRUE;
 }
 
-HWND TestBackend::FindWindow(const wchar_t* /*className*/, const wchar_t* /*windowName*/) {
+HWND TestBackend::RunningCopyWindow() const {
+    static char otherWindow[2];
+    return reinterpret_cast<HWND>(&otherWindow[0]);
+}
+
+HWND TestBackend::FindWindow(const wchar_t* className, const wchar_t* /*windowName*/) {
+    if (runningCopy_ && className != nullptr && std::wcscmp(className, L"Quillet_Class") == 0) {
+        return RunningCopyWindow();
+    }
     return nullptr;
 }
 
-BOOL TestBackend::SetForegroundWindow(HWND /*window*/) { return FALSE; }
+BOOL TestBackend::SetForegroundWindow(HWND window) {
+    foregroundRequests_.push_back(window);
+    return runningCopy_ ? TRUE : FALSE;
+}
+
+ATOM TestBackend::RegisterClass(const WNDCLASSW* windowClass) {
+    if (failRegisterClass_) {
+        return 0;
+    }
+    classes_.push_back(*windowClass);
+    return static_cast<ATOM>(classes_.size());
+}
+
+INT_PTR TestBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*/,
+                               DLGPROC dialogProc, LPARAM initParam) {
+    dialogTemplate_ = dialogTemplate;
+    dialogProc_ = dialogProc;
+    endCode_.reset();
+    Send(WM_INITDIALOG, 0, initParam);
+    if (whileDialogRuns) {
+        whileDialogRuns(*this);
+    }
+    return endCode_ ? *endCode_ : -1;
+}
 
 BOOL TestBackend::EndDialog(HWND dialog, INT_PTR result) {
     if (dialog != Dialog()) {

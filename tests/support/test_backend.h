@@ -72,7 +72,21 @@ class TestBackend : public PlatformBackend {
     const std::wstring& Caption() const { return caption_; }
     COLORREF Pixel(int x, int y) const { return surface_.Pixel(x, y); }
     RasterSurface& Surface() { return surface_; }
+    // Writes the frame as a PNG file, for a person to look at.
+    bool SaveFrame(const std::string& path) const { return surface_.Image().save(path.c_str()); }
     const std::vector<DWORD>& Sleeps() const { return sleeps_; }
+
+    // Another copy of the program seems to run: FindWindowW finds its window.
+    void ScriptRunningCopy(bool running) { runningCopy_ = running; }
+    HWND RunningCopyWindow() const;
+    const std::vector<HWND>& ForegroundRequests() const { return foregroundRequests_; }
+    const std::vector<WNDCLASSW>& RegisteredClasses() const { return classes_; }
+    void ScriptRegisterClassFailure(bool fail) { failRegisterClass_ = fail; }
+    // The dialog that DialogBox ran, and what runs while it is open: after
+    // WM_INITDIALOG, the script gets the backend; the dialog ends with the
+    // code given to EndDialog (or -1 when the script never ends it).
+    const DialogTemplate* RunDialogTemplate() const { return dialogTemplate_; }
+    std::function<void(TestBackend&)> whileDialogRuns;
     std::optional<INT_PTR> EndCode() const { return endCode_; }
 
     // PlatformBackend
@@ -90,6 +104,9 @@ class TestBackend : public PlatformBackend {
     BOOL SetForegroundWindow(HWND window) override;
     BOOL EndDialog(HWND dialog, INT_PTR result) override;
     void Sleep(DWORD milliseconds) override;
+    ATOM RegisterClass(const WNDCLASSW* windowClass) override;
+    INT_PTR DialogBox(const DialogTemplate* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                      LPARAM initParam) override;
     HANDLE CreateComFile(const wchar_t* deviceName) override;
     BOOL SetupComm(HANDLE file, DWORD inQueue, DWORD outQueue) override;
     BOOL SetCommTimeouts(HANDLE file, COMMTIMEOUTS* timeouts) override;
@@ -127,6 +144,11 @@ class TestBackend : public PlatformBackend {
     std::wstring caption_ = L"GPS Tarnwheel 1.1";
     std::vector<DWORD> sleeps_;
     std::optional<INT_PTR> endCode_;
+    bool runningCopy_ = false;
+    std::vector<HWND> foregroundRequests_;
+    std::vector<WNDCLASSW> classes_;
+    bool failRegisterClass_ = false;
+    const DialogTemplate* dialogTemplate_ = nullptr;
 };
 
 // Starts the Qt pieces the raster needs (fonts) without a display, and the

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int ViewFontPixelSize = 11;
+constexpr int ViewFontPixelSize = 10;
 constexpr const char* ViewFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 QColor ColourOf(COLORREF colour) {

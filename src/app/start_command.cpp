@@ -1,0 +1,57 @@
+#include "app/start_command.h"
+
+#include "app/main_window.h"
+#include "app/navigation_cycle.h"
+#include "app/view_scale.h"
+#include "gps/serial_link.h"
+#include "navdb/route_file.h"
+#include "navdb/status_file.h"
+#include "navdb/waypoint_file.h"
+#include "navdb/zone_file.h"
+#include "platform/win_serial.h"
+#include "platform/win_ui.h"
+
+void OnStartCommand(HWND dialog) {
+    // Pressed again while running: the port this program holds is closed
+    // first, since the exclusive open would fail and leave the cycle
+    // reading from a dead handle.
+    CloseOpenSerialPort();
+
+    if (!ReadPortFile(dialog)) {
+        MessageBoxW(dialog, L"Failed Open port-file", L"Open port-file", MB_OK);
+        return;
+    }
+    if (!OpenSerialPort()) {
+        MessageBoxW(dialog, L"Failed Open COM-port", L"Open COM-port", MB_OK);
+        return;
+    }
+    PurgeComm(CurrentPortHandle(), PURGE_RXCLEAR | PURGE_TXCLEAR);
+    Sleep(1000);
+    WindowDc = GetDC(dialog);
+
+    if (!LoadWaypoints()) {
+        MessageBoxW(dialog, L"No waypoints", L"Waypoint errors", MB_OK);
+    }
+    LoadZones();
+    ActiveRoute.active = ReadStatusFile();
+    if (ActiveRoute.active) {
+        LoadRoute(dialog);
+    }
+
+    ViewScale = StartViewScale;
+    SetViewFromScale();
+    ViewRect = RECT{0, 0, 240, 266};
+    SkyRect = RECT{0, 0, 240, HorizonRow};
+    GroundRect = RECT{0, HorizonRow, 240, 266};
+
+    SetTimer(dialog, CycleTimer, static_cast<UINT>(CyclePeriod), nullptr);
+    PostMessageW(dialog, WM_TIMER, CycleTimer, 0);
+}
+
+void OnRouteCommand(HWND dialog) {
+    if (!ChooseRouteFile(dialog)) {
+        MessageBoxW(dialog, L"No route", L"Route error", MB_OK);
+    }
+    ActiveRoute.nextPoint = 0;
+    LoadRoute(dialog);
+}

@@ -1,0 +1,203 @@
+#include "gps/gga_fix.h"
+
+#include "display/text_output.h"
+#include "gps/aircraft_state.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+
+GgaFixRecord GgaFix{};
+
+namespace {
+
+// A complete GGA sentence has this many commas before its checksum marker.
+constexpr int GgaCommaCount = 14;
+
+// Characters of a field that take part in its value; the rest of the field is
+// passed over.
+constexpr int IdentifierLimit = 7;
+constexpr int TimeLimit = 6;
+constexpr int MinutesLimit = 11;
+constexpr int HdopLimit = 8;
+constexpr int AltitudeLimit = 8;
+
+// The cursor of the walk: the next character to take. It never moves past
+// the terminator, so once the end is reached every later field is empty.
+struct TextWalk {
+    const wchar_t* next;
+};
+
+wchar_t TakeNext(TextWalk& walk) {
+    const wchar_t c = *walk.next;
+    if (true) {
+        ++walk.next;
+    }
+    return c;
+}
+
+void PassOver(TextWalk& walk) { static_cast<void>(TakeNext(walk)); }
+
+// Takes the next count characters (fewer at the end of the text) into piece,
+// which holds count + 1.
+void TakeFixed(TextWalk& walk, wchar_t* piece, int count) {
+    int length = 0;
+    while (length < count) {
+        const wchar_t c = TakeNext(walk);
+        if (c == L'\0') {
+            break;
+        }
+        piece[length] = c;
+        ++length;
+    }
+    piece[length] = L'\0';
+}
+
+// Takes characters up to and including the next comma, or to the end of the
+// text; the first limit of them are kept in field (which holds limit + 1),
+// without the comma.
+void CollectToComma(TextWalk& walk, wchar_t* field, int limit) {
+    int length = 0;
+    for (wchar_t c = TakeNext(walk); c != L',' && c != L'\0'; c = TakeNext(walk)) {
+        if (length < limit) {
+            field[length] = c;
+            ++length;
+        }
+    }
+    field[length] = L'\0';
+}
+
+// As CollectToComma, but a '.' ends the collection and the rest of the field
+// (the fraction of the seconds) is passed over up to its comma.
+void CollectTime(TextWalk& walk, wchar_t* field, int limit) {
+    int length = 0;
+    wchar_t c = TakeNext(walk);
+    while (c != L',' && c != L'\0' && c != L'.') {
+        if (length < limit) {
+            field[length] = c;
+            ++length;
+        }
+        c = TakeNext(walk);
+    }
+    field[length] = L'\0';
+    while (c != L',' && c != L'\0') {
+        c = TakeNext(walk);
+    }
+}
+
+bool IsBlank(wchar_t c) { return std::iswspace(static_cast<std::wint_t>(c)) != 0; }
+
+// Optional leading blanks, optional sign, then decimal digits up to the first
+// other character; no digits give 0. Pieces are at most three characters, so
+// the value cannot overflow.
+std::int32_t ConvertInteger(const wchar_t* piece) {
+    int i = 0;
+    while (IsBlank(piece[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (piece[i] == L'+' || piece[i] == L'-') {
+        negative = piece[i] == L'-';
+        ++i;
+    }
+    std::int32_t value = 0;
+    while (piece[i] >= L'0' && piece[i] <= L'9') {
+        value = value * 10 + static_cast<std::int32_t>(piece[i] - L'0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+// Decimal number at the start of a terminated working copy, in single
+// precision; none gives 0.
+float ConvertDecimal(const wchar_t* field) { return std::wcstof(field, nullptr); }
+
+// The pair of time digits starting at first; a pair beyond the collected
+// characters counts 0. time is zero-filled behind its characters.
+std::int32_t TimePair(const wchar_t* time, int first) {
+    const wchar_t pair[3] = {time[first], time[first] != L'\0' ? time[first + 1] : L'\0', L'\0'};
+    return ConvertInteger(pair);
+}
+
+wchar_t UpperCase(wchar_t c) {
+    return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
+}
+
+// Commas from the start of the text up to the first '*' or the end.
+int CountCommas(const wchar_t* text) {
+    int count = 0;
+    for (const wchar_t* c = text; *c != L'\0' && *c != L'*'; ++c) {
+        if (*c == L',') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool Reject(const wchar_t* message) {
+    SetTextCursor(50, 50);
+    DrawTextLine(message);
+    AircraftState.fixState = FixStateLost;
+    return false;
+}
+
+} // namespace
+
+bool ParseGga(const wchar_t* text) {
+    if (CountCommas(text) != GgaCommaCount) {
+        return Reject(L"Wrong number");
+    }
+
+    TextWalk walk{text};
+    wchar_t identifier[IdentifierLimit + 1];
+    CollectToComma(walk, identifier, IdentifierLimit);
+    if (std::wcscmp(identifier, L"$GPGGA") != 0) {
+        return Reject(L"No GGA");
+    }
+
+    // hhmmss; the fraction of the seconds is dropped.
+    wchar_t time[TimeLimit + 1] = {};
+    CollectTime(walk, time, TimeLimit);
+    GgaFix.timeOfDay = TimePair(time, 0) * 3600 + TimePair(time, 2) * 60 + TimePair(time, 4);
+
+    wchar_t degrees[4];
+    wchar_t minutes[MinutesLimit + 1];
+
+    // ddmm.mmm
+    TakeFixed(walk, degrees, 2);
+    GgaFix.latitudeDegrees = ConvertInteger(degrees);
+    CollectToComma(walk, minutes, MinutesLimit);
+    GgaFix.latitudeMinutes = ConvertDecimal(minutes);
+
+    GgaFix.latitudeHemisphere = UpperCase(TakeNext(walk));
+    PassOver(walk);
+
+    // dddmm.mmm
+    TakeFixed(walk, degrees, 3);
+    GgaFix.longitudeDegrees = ConvertInteger(degrees);
+    CollectToComma(walk, minutes, MinutesLimit);
+    GgaFix.longitudeMinutes = ConvertDecimal(minutes);
+
+    GgaFix.longitudeHemisphere = UpperCase(TakeNext(walk));
+    PassOver(walk);
+
+    wchar_t quality[2];
+    TakeFixed(walk, quality, 1);
+    GgaFix.quality = ConvertInteger(quality);
+    PassOver(walk);
+
+    // Satellites in use and the dilution of precision: not used.
+    wchar_t satellites[3];
+    TakeFixed(walk, satellites, 2);
+    PassOver(walk);
+    wchar_t hdop[HdopLimit + 1];
+    CollectToComma(walk, hdop, HdopLimit);
+
+    // The unit letter and the fields after the altitude are not examined.
+    wchar_t altitude[AltitudeLimit + 1];
+    CollectToComma(walk, altitude, AltitudeLimit);
+    GgaFix.altitudeMetres = ConvertDecimal(altitude);
+    return true;
+}
+
+void ResetGgaFix() { GgaFix = GgaFixRecord{}; }

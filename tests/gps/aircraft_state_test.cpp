@@ -1,0 +1,144 @@
+// Fix decoding, dead reckoning and the position history across gaps.
+#include "app/system_state.h"
+#include "gps/aircraft_state.h"
+#include "gps/gga_fix.h"
+#include "gps/motion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AircraftStateTest : public testing::Test {
+  protected:
+    void SetUp() override { ResetSystemState(); }
+    void TearDown() override { ResetSystemState(); }
+
+    static void SetFix(int latitudeDegrees, float latitudeMinutes, wchar_t latitudeHemisphere,
+                       int longitudeDegrees, float longitudeMinutes, wchar_t longitudeHemisphere) {
+        GgaFix.latitudeDegrees = latitudeDegrees;
+        GgaFix.latitudeMinutes = latitudeMinutes;
+        GgaFix.latitudeHemisphere = latitudeHemisphere;
+        GgaFix.longitudeDegrees = longitudeDegrees;
+        GgaFix.longitudeMinutes = longitudeMinutes;
+        GgaFix.longitudeHemisphere = longitudeHemisphere;
+        GgaFix.quality = 1;
+    }
+
+    // One cycle with a fix k/1024 degree north of 48 N, 11 E. The minutes are
+    // chosen so that every position and step is exact in single precision.
+    static void CycleWithFix(int k) {
+        ShiftFixHistory();
+        SetFix(48, static_cast<float>(k) * 0.05859375f, L'N', 11, 0.0f, L'E');
+        DecodeFix();
+        UpdateMotion();
+    }
+    static void CycleWithoutFix() {
+        ShiftFixHistory();
+        ExtrapolateFix();
+        UpdateMotion();
+    }
+};
+
+struct DecodeCase {
+    wchar_t latitudeHemisphere;
+    wchar_t longitudeHemisphere;
+    float latitudeSign;
+    float longitudeSign;
+};
+
+class FixDecoding : public AircraftStateTest, public testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(FixDecoding, GivesPositionCosineAndAltitude) {
+    const DecodeCase& c = GetParam();
+    SetFix(48, 7.038f, c.latitudeHemisphere, 11, 31.0f, c.longitudeHemisphere);
+    GgaFix.altitudeMetres = 545.4f;
+    DecodeFix();
+    EXPECT_FLOAT_EQ(AircraftState.latitude, c.latitudeSign * 48.1173f);
+    EXPECT_FLOAT_EQ(AircraftState.longitude, c.longitudeSign * 11.51667f);
+    // With pi as 3.14159; the full value of pi gives 0.6676078.
+    EXPECT_FLOAT_EQ(AircraftState.cosLatitude, 0.6676083f);
+    // 545.4 x 3.278, not x 3.2808.
+    EXPECT_FLOAT_EQ(AircraftState.altitudeFeet, 1787.8213f);
+    EXPECT_EQ(AircraftState.fixState, FixStateValid);
+}
+
+// Only S and W turn the sign; a comma from an empty field or a lower-case
+// letter (the parser upper-cases) leaves it positive.
+INSTANTIATE_TEST_SUITE_P(Hemispheres, FixDecoding,
+                         testing::Values(DecodeCase{L'N', L'E', 1.0f, 1.0f},
+                                         DecodeCase{L'S', L'W', -1.0f, -1.0f},
+                                         DecodeCase{L'S', L'E', -1.0f, 1.0f},
+                                         DecodeCase{L',', L',', 1.0f, 1.0f},
+                                         DecodeCase{L's', L'w', 1.0f, 1.0f}));
+
+TEST_F(AircraftStateTest, FirstCycleMeasuresFromLatitudeZeroLongitudeZero) {
+    ShiftFixHistory();
+    EXPECT_EQ(AircraftState.previousLatitude, 0.0f);
+    EXPECT_EQ(AircraftState.previousLongitude, 0.0f);
+    EXPECT_EQ(AircraftState.beforePreviousLatitude, 57.81f);
+    EXPECT_EQ(AircraftState.beforePreviousLongitude, 12.46f);
+
+    SetFix(48, 7.038f, L'N', 11, 31.0f, L'E');
+    DecodeFix();
+    EXPECT_EQ(AircraftState.lastStepLatitude, -57.81f);
+    EXPECT_EQ(AircraftState.lastStepLongitude, -12.46f);
+
+    UpdateMotion();
+    // About 2924 nautical miles from (0, 0) in one cycle.
+    EXPECT_NEAR(AircraftState.groundSpeed, 2631296.0f, 2.0f);
+}
+
+TEST_F(AircraftStateTest, AirborneGapRepeatsTheStepAndTheFixRebuildsHistory) {
+    for (int k = 0; k < 3; ++k) {
+        CycleWithFix(k);
+    }
+    const float step = 1.0f / 1024.0f;
+    EXPECT_FLOAT_EQ(AircraftState.groundSpeed, 52.734375f);
+    const float cosLatitude = AircraftState.cosLatitude;
+    const float altitude = AircraftState.altitudeFeet;
+
+    for (int k = 3; k < 6; ++k) {
+        CycleWithoutFix();
+        EXPECT_EQ(AircraftState.latitude, 48.0f + static_cast<float>(k) * step);
+        EXPECT_EQ(AircraftState.longitude, 11.0f);
+        EXPECT_EQ(AircraftState.fixState, FixStateLost);
+        EXPECT_FLOAT_EQ(AircraftState.groundSpeed, 52.734375f);
+        EXPECT_FLOAT_EQ(AircraftState.track, 6.28318f);
+    }
+    EXPECT_EQ(AircraftState.cosLatitude, cosLatitude);
+    EXPECT_EQ(AircraftState.altitudeFeet, altitude);
+
+    // The fix returns 20 steps further on: the motion shows the last known
+    // step, not the jump.
+    CycleWithFix(26);
+    const float latitude = 48.0f + 26.0f * step;
+    EXPECT_EQ(AircraftState.latitude, latitude);
+    EXPECT_EQ(AircraftState.previousLatitude, latitude - step);
+    EXPECT_EQ(AircraftState.beforePreviousLatitude, latitude - 2.0f * step);
+    EXPECT_EQ(AircraftState.previousLongitude, 11.0f);
+    EXPECT_EQ(AircraftState.beforePreviousLongitude, 11.0f);
+    EXPECT_EQ(AircraftState.lastStepLatitude, step);
+    EXPECT_EQ(AircraftState.fixState, FixStateValid);
+    EXPECT_FLOAT_EQ(AircraftState.groundSpeed, 52.734375f);
+}
+
+TEST_F(AircraftStateTest, GapOfNoFixSentencesOnTheGroundKeepsHistory) {
+    CycleWithFix(0);
+    CycleWithFix(1);
+    // Two cycles with quality 0 on the ground: neither decoded nor
+    // extrapolated, the state stays valid and the position stands.
+    for (int i = 0; i < 2; ++i) {
+        ShiftFixHistory();
+        UpdateMotion();
+        EXPECT_EQ(AircraftState.groundSpeed, 0.0f);
+        EXPECT_EQ(AircraftState.fixState, FixStateValid);
+    }
+
+    // The motion after the gap is measured from where the aircraft stood.
+    CycleWithFix(5);
+    EXPECT_EQ(AircraftState.previousLatitude, 48.0f + 1.0f / 1024.0f);
+    EXPECT_EQ(AircraftState.lastStepLatitude, 0.0f);
+    EXPECT_FLOAT_EQ(AircraftState.groundSpeed, 4.0f * 52.734375f);
+}
+
+} // namespace
