@@ -3,12 +3,17 @@
 #include "app/main_window.h"
 #include "app/view_scale.h"
 #include "display/draw_surface.h"
+#include "display/reference_marks.h"
 #include "display/text_output.h"
+#include "display/waypoint_symbols.h"
+#include "display/zone_outlines.h"
 #include "flightlog/airborne.h"
 #include "gps/aircraft_state.h"
+#include "gps/flight_data.h"
 #include "gps/gga_fix.h"
 #include "gps/motion.h"
 #include "gps/serial_link.h"
+#include "navdb/route_file.h"
 #include "platform/win_crt.h"
 #include "platform/win_serial.h"
 #include "platform/win_ui.h"
@@ -85,6 +90,18 @@ BOOL OnCycleTick(HWND dialog, UINT_PTR timerId) {
 
     ShowPositionLabels(dialog);
     UpdateMotion();
+
+    DrawAllWaypoints();
+    if (!ActiveRoute.active) {
+        SetTextCursor(0, 240);
+        DrawTextLine(L"No route");
+    }
+    DrawZones();
+    DrawReferenceCross();
+    if (airborne) {
+        DrawPitchMarks();
+    }
+    DrawFlightData();
     return TRUE;
 }
 

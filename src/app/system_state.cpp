@@ -4,6 +4,7 @@
 #include "app/navigation_cycle.h"
 #include "app/view_scale.h"
 #include "display/draw_surface.h"
+#include "display/projection.h"
 #include "display/world_window.h"
 #include "flightlog/airborne.h"
 #include "gps/aircraft_state.h"
@@ -23,6 +24,7 @@ void ResetSystemState() {
     ResetGgaFix();
     ResetSerialLink();
     ResetWorldWindow();
+    ResetProjection();
     ResetWaypointTable();
     ResetZoneTable();
     ResetActiveRoute();

@@ -30,7 +30,7 @@ struct TextWalk {
 
 wchar_t TakeNext(TextWalk& walk) {
     const wchar_t c = *walk.next;
-    if (true) {
+    if (c != L'\0') {
         ++walk.next;
     }
     return c;

@@ -39,7 +39,9 @@ int ReadPiece(std::FILE* file, wchar_t* piece, int capacity) {
     return length;
 }
 
-bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\0'; }
+bool IsSeparator(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\0';
+}
 
 } // namespace
 
@@ -62,9 +64,13 @@ bool ReadDataLine(std::FILE* file, wchar_t* line, int capacity) {
     return true;
 }
 
-bool IsSkippedLine(const wchar_t* line) { return line[0] == L'#' || std::wcslen(line) < 4; }
+bool IsSkippedLine(const wchar_t* line) {
+    return line[0] == L'#' || std::wcslen(line) < 4;
+}
 
-bool AtLineEnd(const FieldWalk& walk) { return *walk.next == L'\n' || *walk.next == L'\0'; }
+bool AtLineEnd(const FieldWalk& walk) {
+    return *walk.next == L'\n' || *walk.next == L'\0';
+}
 
 void SkipOne(FieldWalk& walk) {
     if (*walk.next != L'\0') {

@@ -124,4 +124,6 @@ bool LoadRoute(HWND owner) {
     return true;
 }
 
-void ResetActiveRoute() { std::memset(&ActiveRoute, 0, sizeof ActiveRoute); }
+void ResetActiveRoute() {
+    std::memset(&ActiveRoute, 0, sizeof ActiveRoute);
+}

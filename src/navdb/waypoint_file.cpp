@@ -127,4 +127,6 @@ bool LoadWaypoints() {
     return true;
 }
 
-void ResetWaypointTable() { std::memset(&WaypointTable, 0, sizeof WaypointTable); }
+void ResetWaypointTable() {
+    std::memset(&WaypointTable, 0, sizeof WaypointTable);
+}

@@ -98,4 +98,6 @@ void LoadZones() {
     std::fclose(file);
 }
 
-void ResetZoneTable() { std::memset(&ZoneTable, 0, sizeof ZoneTable); }
+void ResetZoneTable() {
+    std::memset(&ZoneTable, 0, sizeof ZoneTable);
+}

@@ -238,7 +238,12 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT /*options*/, const RECT* /*clip*/,
     if (context == nullptr || text == nullptr) {
         return FALSE;
     }
-    if (length > 0 && x < context->target->Width() && y < context->target->Height()) {
+    // Text starting far to the left or above cannot reach the target; such
+    // coordinates never go to the raster, whose text layout has narrower
+    // limits than the 32-bit range.
+    constexpr int farOff = 1 << 16;
+    if (length > 0 && x < context->target->Width() && y < context->target->Height() &&
+        x > -farOff && y > -farOff) {
         context->target->Text(x, y, text, static_cast<int>(length));
     }
     return TRUE;

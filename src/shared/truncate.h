@@ -18,3 +18,16 @@ inline std::int32_t TruncateToInt(double value) {
     }
     return static_cast<std::int32_t>(value);
 }
+
+// A pixel coordinate moved by a few pixels; saturates, since a coordinate
+// from a far-off point may lie at the 32-bit limits.
+inline std::int32_t OffsetPixel(std::int32_t pixel, int offset) {
+    const std::int64_t moved = std::int64_t{pixel} + offset;
+    if (moved > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (moved < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<std::int32_t>(moved);
+}

@@ -2,6 +2,7 @@
 #include "navdb/waypoint_file.h"
 #include "navdb_fixture.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,8 +45,7 @@ TEST_F(WaypointFile, EachLineGivesItsEntry) {
         {"FIELD 46.5 7.25 a 420 46.4 7.2 46.6 7.3\n", {L"FIELD", 46.5f, 7.25f, 0, 0, {}}},
         // Runway numbers: all four or no runway.
         {"FIELD 46.5 7.25 A 420 46.495 7.24 46.505\n", {L"FIELD", 46.5f, 7.25f, 1, 420, {}}},
-        {"FIELD 46.5 7.25 A 420 46.495 7.24  46.505 7.26\n",
-         {L"FIELD", 46.5f, 7.25f, 1, 420, {}}},
+        {"FIELD 46.5 7.25 A 420 46.495 7.24  46.505 7.26\n", {L"FIELD", 46.5f, 7.25f, 1, 420, {}}},
         {"FIELD 46.5 7.25 A 420\n", {L"FIELD", 46.5f, 7.25f, 1, 420, {}}},
         {"FIELD 46.5 7.25 A\n", {L"FIELD", 46.5f, 7.25f, 1, 0, {}}},
         {"FIELD 46.5 7.25 A  420 46.495 7.24 46.505 7.26\n", {L"FIELD", 46.5f, 7.25f, 1, 0, {}}},
@@ -68,9 +68,7 @@ TEST_F(WaypointFile, EachLineGivesItsEntry) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.line);
-        ResetSystemState();
         Write("waypoints.txt", c.line);
-        GetProgramDirectory(ModulePath);
         ASSERT_TRUE(LoadWaypoints());
         ASSERT_EQ(WaypointTable.count, 1);
         EXPECT_EQ(std::wstring(WaypointTable.name[0]), c.entry.name);

@@ -1,0 +1,87 @@
+// The device-like window of a dialog: a 240 x 320 device screen shown at an
+// integer zoom, with the navigation bar (caption and the Done button) at the
+// top, the dialog's client area below it and the empty menu-bar area at the
+// bottom. The client area shows the raster of the window's device context,
+// scaled without smoothing; the template's controls lie on top of it.
+#pragma once
+
+#include "platform/qt/raster_surface.h"
+#include "platform/win_resources.h"
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QLabel;
+class QPushButton;
+
+// The device screen and its parts, in device pixels.
+inline constexpr int DeviceScreenWidth = 240;
+inline constexpr int DeviceScreenHeight = 320;
+inline constexpr int NavigationBarHeight = 26;
+inline constexpr int MenuBarHeight = 26;
+inline constexpr int ClientAreaWidth = DeviceScreenWidth;
+inline constexpr int ClientAreaHeight = DeviceScreenHeight - NavigationBarHeight - MenuBarHeight;
+
+// Dialog units to device pixels, as the platform converts them for the
+// dialog font ("Tahoma" 8 points): 3/2 pixel across, 13/8 pixel down,
+// rounded to the nearest pixel.
+int DialogUnitsToPixelsX(int units);
+int DialogUnitsToPixelsY(int units);
+
+// The zoom for a screen whose available height is the given number of
+// pixels: 2, or 1 when twice the device screen does not fit.
+int DeviceZoomFor(int availableHeight);
+
+// What the window reports to its dialog.
+struct DeviceWindowEvents {
+    std::function<void(int controlId)> command;
+    std::function<void()> closeRequest;
+    // Qt asked for the client area to be painted (not a refresh of ours).
+    std::function<void()> paintRequest;
+    std::function<void()> shown;
+};
+
+class DeviceWindow : public QWidget {
+  public:
+    DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster, int zoom,
+                 DeviceWindowEvents events);
+
+    int Zoom() const { return zoom_; }
+    // False when the dialog has no control with that identifier.
+    bool SetControlText(int controlId, const QString& text);
+    QString ControlText(int controlId) const;
+    QWidget* Control(int controlId) const;
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    // Shows the raster as it is now.
+    void RefreshClientArea();
+    // Brings the window to the front and gives it the input focus.
+    void Activate();
+    // After the dialog has ended, close requests close the window.
+    void AllowClose() { closeAllowed_ = true; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    class ClientArea;
+
+    void BuildNavigationBar();
+    void BuildControl(const DialogItemTemplate& item);
+    QFont ControlFont(int pixelSize, bool bold) const;
+
+    int zoom_;
+    DeviceWindowEvents events_;
+    QLabel* caption_ = nullptr;
+    ClientArea* clientArea_ = nullptr;
+    std::map<int, QWidget*> controls_;
+    bool closeAllowed_ = false;
+};
+
+// The 16-colour icon as a window icon; palette index 0 is transparent.
+QIcon IconFromImage(const IconImage& image);

@@ -1,0 +1,101 @@
+// The real backend of the platform layer, on Qt Widgets: the dialog in a
+// device-like window, its messages through one queue on Qt's event loop,
+// timers, message boxes, the open-file dialog, the program's own path and
+// the single-instance check. Serial ports are the platform's POSIX devices.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/qt/device_window.h"
+#include "platform/qt/raster_surface.h"
+#include "platform/qt/single_instance.h"
+
+#include <QObject>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QEventLoop;
+class QTimer;
+
+class QtBackend : public PlatformBackend {
+  public:
+    // argument: argv[0], the executable as it was started. Needs a running
+    // QApplication.
+    explicit QtBackend(const char* argument);
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    // The window of the running dialog, or null.
+    DeviceWindow* Window() const { return window_.get(); }
+    // The handle of the running dialog, or null.
+    HWND Dialog() const;
+
+    BOOL SetDlgItemText(HWND dialog, int controlId, const wchar_t* text) override;
+    BOOL SetWindowText(HWND window, const wchar_t* text) override;
+    int MessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) override;
+    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse) override;
+    BOOL KillTimer(HWND window, UINT_PTR id) override;
+    BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    HDC GetDC(HWND window) override;
+    BOOL GetClientRect(HWND window, RECT* rect) override;
+    DWORD GetModuleFileName(wchar_t* fileName, DWORD size) override;
+    BOOL GetOpenFileName(OPENFILENAMEW* record) override;
+    HWND FindWindow(const wchar_t* className, const wchar_t* windowName) override;
+    BOOL SetForegroundWindow(HWND window) override;
+    BOOL EndDialog(HWND dialog, INT_PTR result) override;
+    void Sleep(DWORD milliseconds) override;
+    ATOM RegisterClass(const WNDCLASSW* windowClass) override;
+    INT_PTR DialogBox(const DialogTemplate* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                      LPARAM initParam) override;
+
+  private:
+    struct RegisteredClass {
+        std::wstring name;
+        HICON icon;
+    };
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    const RegisteredClass* FindClass(const wchar_t* name) const;
+    bool IsDialog(HWND window) const;
+    std::string ProgramDirectory() const;
+    QWidget* OwnerWindow(HWND owner) const;
+    int Zoom() const;
+
+    // Every message but WM_INITDIALOG reaches the dialog procedure through
+    // this queue, one per turn of the event loop (nested loops included).
+    void Queue(UINT message, WPARAM wParam, LPARAM lParam);
+    bool IsQueued(UINT message, WPARAM wParam) const;
+    void ScheduleDelivery();
+    void DeliverNext();
+    void Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnTimerTick(UINT_PTR id);
+    void EndRun();
+
+    std::string executablePath_;
+    std::vector<RegisteredClass> classes_;
+    RasterSurface raster_;
+    HDC dc_;
+
+    std::unique_ptr<DeviceWindow> window_;
+    std::wstring windowClass_;
+    DLGPROC dialogProc_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    bool running_ = false;
+    INT_PTR endCode_ = 0;
+
+    QObject deliveryContext_;
+    std::deque<Message> queue_;
+    bool deliveryScheduled_ = false;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> timers_;
+
+    InstanceListener listener_;
+    RunningInstance runningCopy_;
+};

@@ -1,0 +1,150 @@
+#include "platform/qt/single_instance.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 2000;
+constexpr int WriteTimeoutMs = 2000;
+constexpr qint64 MaxRequestBytes = 64;
+const QByteArray RaiseRequest("raise\n");
+
+bool IsPlainIdentifier(const wchar_t* name) {
+    if (name == nullptr || name[0] == L'\0' || std::wcslen(name) > 64) {
+        return false;
+    }
+    for (const wchar_t* c = name; *c != L'\0'; ++c) {
+        const bool plain = (*c >= L'a' && *c <= L'z') || (*c >= L'A' && *c <= L'Z') ||
+                           (*c >= L'0' && *c <= L'9') || *c == L'_';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A directory of this user's that nobody else may enter, made when missing.
+QString PrivateDirectory() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') {
+        return QFile::decodeName(runtime);
+    }
+    const QByteArray path = "/tmp/tarnwheel-" + QByteArray::number(geteuid());
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        return QString();
+    }
+    struct stat info {};
+    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+        return QString();
+    }
+    return QFile::decodeName(path);
+}
+
+// Whether the process at the other end of a local socket runs as this user.
+bool PeerIsThisUser(qintptr descriptor) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return false;
+    }
+    return peer.uid == geteuid();
+}
+
+} // namespace
+
+QString InstanceSocketPath(const wchar_t* className) {
+    if (!IsPlainIdentifier(className)) {
+        return QString();
+    }
+    const QString directory = PrivateDirectory();
+    if (directory.isEmpty()) {
+        return QString();
+    }
+    return directory + QStringLiteral("/tarnwheel-") + QString::fromWCharArray(className);
+}
+
+bool InstanceListener::Listen(const QString& path, std::function<void()> raise) {
+    Close();
+    if (path.isEmpty()) {
+        return false;
+    }
+    {
+        // Listening would replace the socket of a copy that still runs.
+        RunningInstance other;
+        if (other.Connect(path)) {
+            return false;
+        }
+    }
+    raise_ = std::move(raise);
+    // The socket is made owner-only before it appears under its name, which
+    // also replaces one left behind by a crashed run.
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(&server_, &QLocalServer::newConnection, &server_,
+                     [this] { AcceptPending(); });
+    return server_.listen(path);
+}
+
+void InstanceListener::Close() {
+    QObject::disconnect(&server_, nullptr, nullptr, nullptr);
+    server_.close();
+    raise_ = nullptr;
+}
+
+void InstanceListener::AcceptPending() {
+    while (server_.hasPendingConnections()) {
+        QLocalSocket* client = server_.nextPendingConnection();
+        if (!PeerIsThisUser(client->socketDescriptor())) {
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
+        auto handle = [this, client] {
+            const QByteArray request = client->read(MaxRequestBytes);
+            if (request.startsWith(RaiseRequest) && raise_) {
+                raise_();
+            }
+            client->disconnectFromServer();
+        };
+        QObject::connect(client, &QLocalSocket::readyRead, client, handle);
+        QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        if (client->bytesAvailable() > 0) {
+            handle();
+        }
+    }
+}
+
+bool RunningInstance::Connect(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    socket_.connectToServer(path);
+    if (!socket_.waitForConnected(ConnectTimeoutMs)) {
+        socket_.abort();
+        return false;
+    }
+    return true;
+}
+
+bool RunningInstance::IsConnected() const {
+    return socket_.state() == QLocalSocket::ConnectedState;
+}
+
+bool RunningInstance::RequestRaise() {
+    if (!IsConnected()) {
+        return false;
+    }
+    const bool sent = socket_.write(RaiseRequest) == RaiseRequest.size() &&
+                      socket_.waitForBytesWritten(WriteTimeoutMs);
+    socket_.disconnectFromServer();
+    return sent;
+}
