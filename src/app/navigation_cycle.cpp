@@ -5,14 +5,18 @@
 #include "display/draw_surface.h"
 #include "display/reference_marks.h"
 #include "display/text_output.h"
+#include "display/track_trail.h"
 #include "display/waypoint_symbols.h"
 #include "display/zone_outlines.h"
 #include "flightlog/airborne.h"
+#include "flightlog/takeoff_landing.h"
 #include "gps/aircraft_state.h"
 #include "gps/flight_data.h"
 #include "gps/gga_fix.h"
 #include "gps/motion.h"
 #include "gps/serial_link.h"
+#include "guidance/leg_sequencing.h"
+#include "guidance/route_display.h"
 #include "navdb/route_file.h"
 #include "platform/win_crt.h"
 #include "platform/win_serial.h"
@@ -92,7 +96,10 @@ BOOL OnCycleTick(HWND dialog, UINT_PTR timerId) {
     UpdateMotion();
 
     DrawAllWaypoints();
-    if (!ActiveRoute.active) {
+    if (ActiveRoute.active) {
+        DrawRoute();
+        SequenceLeg();
+    } else {
         SetTextCursor(0, 240);
         DrawTextLine(L"No route");
     }
@@ -102,6 +109,8 @@ BOOL OnCycleTick(HWND dialog, UINT_PTR timerId) {
         DrawPitchMarks();
     }
     DrawFlightData();
+    DetectTakeoffLanding(CycleText);
+    DrawTrail();
     return TRUE;
 }
 

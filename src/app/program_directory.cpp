@@ -40,7 +40,9 @@ bool GetProgramDirectory(const wchar_t* modulePath) {
 bool BuildDataFilePath(const wchar_t* fileName, wchar_t (&path)[DataFilePathCapacity]) {
     const std::size_t directoryLength = BoundedLength(ProgramDirectory, ProgramDirectoryCapacity);
     const std::size_t nameLength = BoundedLength(fileName, DataFilePathCapacity);
-    if (directoryLength == ProgramDirectoryCapacity ||
+    // Without a program directory (refused as too long, or not yet known) a
+    // name alone would open a file wherever the process happens to run.
+    if (directoryLength == 0 || directoryLength == ProgramDirectoryCapacity ||
         directoryLength + nameLength >= DataFilePathCapacity) {
         path[0] = L'\0';
         return false;

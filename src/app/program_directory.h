@@ -12,6 +12,7 @@ inline constexpr std::size_t DataFilePathCapacity = 260;
 // ProgramDirectory.
 bool GetProgramDirectory(const wchar_t* modulePath);
 
-// ProgramDirectory followed by the file name; false when it does not fit, and
+// ProgramDirectory followed by the file name; false when there is no program
+// directory or the path does not fit, and
 // the caller then treats the file as one that cannot be opened.
 bool BuildDataFilePath(const wchar_t* fileName, wchar_t (&path)[DataFilePathCapacity]);

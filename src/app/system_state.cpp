@@ -7,6 +7,8 @@
 #include "display/projection.h"
 #include "display/world_window.h"
 #include "flightlog/airborne.h"
+#include "flightlog/raw_data.h"
+#include "flightlog/takeoff_landing.h"
 #include "gps/aircraft_state.h"
 #include "gps/gga_fix.h"
 #include "gps/serial_link.h"
@@ -20,6 +22,8 @@ void ResetSystemState() {
     ResetViewScale();
     ResetDrawSurface();
     ResetAirborne();
+    ResetTakeoffLanding();
+    ResetTrackTrail();
     ResetAircraftState();
     ResetGgaFix();
     ResetSerialLink();

@@ -17,7 +17,7 @@ constexpr int GgaCommaCount = 14;
 // Characters of a field that take part in its value; the rest of the field is
 // passed over.
 constexpr int IdentifierLimit = 7;
-constexpr int TimeLimit = 6;
+constexpr int TimeLimit = 5;
 constexpr int MinutesLimit = 11;
 constexpr int HdopLimit = 8;
 constexpr int AltitudeLimit = 8;
@@ -72,7 +72,7 @@ void CollectToComma(TextWalk& walk, wchar_t* field, int limit) {
 void CollectTime(TextWalk& walk, wchar_t* field, int limit) {
     int length = 0;
     wchar_t c = TakeNext(walk);
-    while (c != L',' && c != L'\0' && c != L'.') {
+    while (c != L',' && c != L'\0') {
         if (length < limit) {
             field[length] = c;
             ++length;

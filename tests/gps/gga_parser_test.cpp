@@ -89,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the first 11 characters of minutes and 8 of altitude take
         // part: the exponents lie beyond them.
         SentenceCase{"FieldsBeyondTheirLimits",
-                     L"$GPGGA,1235190000,487.03800000e1,N,01131.000,E,1,08,0.9,545.4000e1,M,,M,,*47",
+                     L"$GPGGA,1235190000,487.03800000e1,N,01131.000,E,1,08,0.9,545.400e1,M,,M,,*47",
                      Good},
-        // Short time: the seconds pair lies beyond the collected characters.
-        SentenceCase{"ShortTime", L"$GPGGA,1235,4807.038,N,01131.000,E,2,08,0.9,-12.5,M,,M,,*47",
-                     {45300, 48, 7.038f, L'N', 11, 31.0f, L'E', 2, -12.5f}},
+        // The fraction is dropped even from a short time (12, 3 and no
+        // seconds pair), rather than read as the seconds.
+        SentenceCase{"ShortTimeWithFraction",
+                     L"$GPGGA,123.519,4807.038,N,01131.000,E,2,08,0.9,-12.5,M,,M,,*47",
+                     {43380, 48, 7.038f, L'N', 11, 31.0f, L'E', 2, -12.5f}},
         // The end of the text right after the 14 commas: every later field is
         // empty.
         SentenceCase{"OnlyCommas", L"$GPGGA,,,,,,,,,,,,,,", {0, 0, 0.0f, L',', 0, 0.0f, L',', 0, 0.0f}}),

@@ -18,7 +18,7 @@ namespace {
 const QColor NavigationBarColour(0, 51, 153);
 const QColor MenuBarColour(214, 211, 206);
 constexpr int CaptionPixelSize = 12;
-constexpr int ControlPixelSize = 11;
+constexpr int ControlPixelSize = 10;
 constexpr int DoneButtonLeft = 208;
 constexpr int DoneButtonTop = 3;
 constexpr int DoneButtonWidth = 28;

@@ -1,0 +1,433 @@
+#include "e2e_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr auto ServerStartTimeout = 10s;
+
+int IgnoreXErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+// The environment with the given variables set (or, with an empty value,
+// removed); built before fork, since the child may not allocate.
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        bool replaced = false;
+        for (const auto& [name, value] : changes) {
+            replaced = replaced || variable.compare(0, name.size() + 1, name + "=") == 0;
+        }
+        if (!replaced) {
+            result.push_back(variable);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        if (!value.empty()) {
+            result.push_back(name + "=" + value);
+        }
+    }
+    return result;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a tool on the display and collects what it prints.
+CommandResult RunTool(const XServer& server, std::vector<std::string> arguments) {
+    std::vector<std::string> environment = EnvironmentWith({{"DISPLAY", server.Name()}});
+    std::vector<char*> argv = PointersTo(arguments);
+    std::vector<char*> envp = PointersTo(environment);
+    int output[2];
+    CommandResult result;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(output[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) {
+            result.output.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(output[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+std::string RegexMatchingExactly(const std::string& text) {
+    std::string pattern = "^";
+    for (char c : text) {
+        if (std::strchr(".[]()*+?{}|^$\\", c) != nullptr) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const int shift = std::countr_zero(mask);
+    const unsigned long top = mask >> shift;
+    return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+} // namespace
+
+XServer::XServer() {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        return;
+    }
+    const std::string fd = std::to_string(ready[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        fcntl(ready[1], F_SETFD, 0); // the display number comes back on it
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    pid_ = pid;
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + ServerStartTimeout;
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{ready[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char buffer[16];
+        const ssize_t n = read(ready[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        return;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(name_.c_str());
+    XSetErrorHandler(IgnoreXErrors);
+}
+
+XServer::~XServer() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5s);
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+    }
+}
+
+ProgramDirectory::ProgramDirectory() {
+    char pattern[] = "/tmp/tarnwheel-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return;
+    }
+    path_ = std::string(pattern) + "/";
+    runtime_ = path_ + "run";
+    mkdir(runtime_.c_str(), 0700);
+    Link("tarnwheel", TARNWHEEL_EXECUTABLE);
+    Write("port.txt", "Port\n6\nBaud\n4800\nParity\n0\nBits\n8\nStop\n0\n");
+    Write("waypoints.txt", "");
+    Write("zones.txt", "");
+}
+
+ProgramDirectory::~ProgramDirectory() {
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+void ProgramDirectory::Write(const std::string& name, const std::string& contents) const {
+    std::ofstream file(path_ + name, std::ios::binary);
+    file << contents;
+}
+
+std::optional<std::string> ProgramDirectory::Read(const std::string& name) const {
+    std::ifstream file(path_ + name, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+bool ProgramDirectory::Link(const std::string& name, const std::string& target) const {
+    return symlink(target.c_str(), (path_ + name).c_str()) == 0;
+}
+
+GpsTerminal::GpsTerminal(std::string sentence) : sentence_(std::move(sentence)) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        ptsname_r(master_, name, sizeof name) != 0 ||
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) {
+        if (master_ >= 0) {
+            close(master_);
+        }
+        master_ = -1;
+        return;
+    }
+    slavePath_ = name;
+    feeder_ = std::thread([this] { Feed(); });
+}
+
+GpsTerminal::~GpsTerminal() {
+    stop_ = true;
+    if (feeder_.joinable()) {
+        feeder_.join();
+    }
+    if (master_ >= 0) {
+        close(master_);
+    }
+}
+
+void GpsTerminal::Feed() {
+    while (!stop_) {
+        // A full buffer or a closed slave side only loses this sentence.
+        const ssize_t written = write(master_, sentence_.data(), sentence_.size());
+        (void)written;
+        char echo[4096];
+        while (read(master_, echo, sizeof echo) > 0) {
+        }
+        for (int slice = 0; slice < 20 && !stop_; ++slice) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+}
+
+ProgramRun::ProgramRun(const ProgramDirectory& directory, const XServer& server) {
+    static int runs = 0;
+    logPath_ = directory.Path() + "run-" + std::to_string(++runs) + ".log";
+    std::string executable = directory.Executable();
+    std::vector<std::string> arguments{executable};
+    std::vector<std::string> environment =
+        EnvironmentWith({{"DISPLAY", server.Name()},
+                         {"XDG_RUNTIME_DIR", directory.RuntimeDirectory()},
+                         {"QT_QPA_PLATFORM", "xcb"},
+                         {"WAYLAND_DISPLAY", ""}});
+    std::vector<char*> argv = PointersTo(arguments);
+    std::vector<char*> envp = PointersTo(environment);
+    const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Started from elsewhere: the program finds its directory by its path.
+        if (chdir("/") != 0) {
+            _exit(126);
+        }
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        execve(executable.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (log >= 0) {
+        close(log);
+    }
+    pid_ = pid;
+}
+
+ProgramRun::~ProgramRun() { Kill(); }
+
+std::optional<int> ProgramRun::WaitForExit(std::chrono::milliseconds timeout) {
+    if (pid_ <= 0) {
+        return std::nullopt;
+    }
+    const bool exited = WaitUntil([this] { return !IsRunning(); }, timeout);
+    if (!exited) {
+        return std::nullopt;
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+bool ProgramRun::IsRunning() {
+    if (pid_ <= 0 || reaped_) {
+        return false;
+    }
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+        reaped_ = true;
+    }
+    return !reaped_;
+}
+
+void ProgramRun::Kill() {
+    if (IsRunning()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+        reaped_ = true;
+    }
+}
+
+std::string ProgramRun::Log() const {
+    std::ifstream file(logPath_, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+std::optional<WindowId> WaitForWindow(const XServer& server, const std::string& title,
+                                    std::chrono::milliseconds timeout) {
+    std::optional<WindowId> found;
+    WaitUntil(
+        [&] {
+            const CommandResult search = RunTool(
+                server, {"xdotool", "search", "--onlyvisible", "--name", RegexMatchingExactly(title)});
+            if (search.exitCode == 0 && !search.output.empty()) {
+                found = static_cast<WindowId>(std::strtoul(search.output.c_str(), nullptr, 10));
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+bool ClickAt(const XServer& server, Window window, int x, int y) {
+    return RunTool(server, {"xdotool", "mousemove", "--window", std::to_string(window),
+                            std::to_string(x), std::to_string(y), "click", "1"})
+               .exitCode == 0;
+}
+
+void SendCloseRequest(const XServer& server, Window window) {
+    Display* display = server.Connection();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+std::optional<WindowSize> SizeOf(const XServer& server, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(server.Connection(), window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    return WindowSize{attributes.width, attributes.height};
+}
+
+std::optional<Screenshot> TakeScreenshot(const XServer& server, Window window) {
+    const std::optional<WindowSize> size = SizeOf(server, window);
+    if (!size) {
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(server.Connection(), window, 0, 0,
+                              static_cast<unsigned>(size->width),
+                              static_cast<unsigned>(size->height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    Screenshot shot;
+    shot.width = size->width;
+    shot.height = size->height;
+    shot.pixels.reserve(static_cast<std::size_t>(size->width) * size->height);
+    for (int y = 0; y < size->height; ++y) {
+        for (int x = 0; x < size->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            shot.pixels.push_back(Channel(pixel, image->red_mask) << 16 |
+                                  Channel(pixel, image->green_mask) << 8 |
+                                  Channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+Window CreateCoverWindow(const XServer& server, int width, int height) {
+    Display* display = server.Connection();
+    const int screen = DefaultScreen(display);
+    const Window cover = XCreateSimpleWindow(
+        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
+    XMapRaised(display, cover);
+    XSync(display, False);
+    return cover;
+}
+
+bool IsStackedAbove(const XServer& server, Window upper, Window lower) {
+    Display* display = server.Connection();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned i = 0; i < count; ++i) { // bottom to top
+        upperAt = children[i] == upper ? static_cast<int>(i) : upperAt;
+        lowerAt = children[i] == lower ? static_cast<int>(i) : lowerAt;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}

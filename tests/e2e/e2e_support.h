@@ -1,0 +1,150 @@
+// The pieces of an end-to-end run: an X server of its own (Xvfb), a
+// temporary program directory with the executable linked in, a
+// pseudo-terminal GPS that sends a sentence every second, the program as a
+// child process, and the X requests of a user: find a window, click, close,
+// look at the screen.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// Xlib's own header stays out of the tests, whose names it would clash with.
+struct _XDisplay;
+using WindowId = unsigned long;
+
+// Xvfb on a free display, 1024 x 768 in true colour, with an Xlib connection.
+class XServer {
+  public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool IsRunning() const { return display_ != nullptr; }
+    const std::string& Name() const { return name_; } // ":N"
+    _XDisplay* Connection() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+    _XDisplay* display_ = nullptr;
+};
+
+// A fresh program directory: the executable linked in, port.txt selecting
+// port 6, empty waypoint and zone files, and a private runtime directory
+// for the single-instance socket.
+class ProgramDirectory {
+  public:
+    ProgramDirectory();
+    ~ProgramDirectory();
+    ProgramDirectory(const ProgramDirectory&) = delete;
+    ProgramDirectory& operator=(const ProgramDirectory&) = delete;
+
+    const std::string& Path() const { return path_; } // with a trailing '/'
+    const std::string& RuntimeDirectory() const { return runtime_; }
+    std::string Executable() const { return path_ + "tarnwheel"; }
+    void Write(const std::string& name, const std::string& contents) const;
+    std::optional<std::string> Read(const std::string& name) const;
+    bool Link(const std::string& name, const std::string& target) const;
+
+  private:
+    std::string path_;
+    std::string runtime_;
+};
+
+// A pseudo-terminal standing in for the receiver: every second the sentence
+// goes to the master side; whatever comes back is read and dropped.
+class GpsTerminal {
+  public:
+    explicit GpsTerminal(std::string sentence);
+    ~GpsTerminal();
+    GpsTerminal(const GpsTerminal&) = delete;
+    GpsTerminal& operator=(const GpsTerminal&) = delete;
+
+    bool IsOpen() const { return master_ >= 0; }
+    const std::string& SlavePath() const { return slavePath_; }
+
+  private:
+    void Feed();
+
+    int master_ = -1;
+    std::string slavePath_;
+    std::string sentence_;
+    std::atomic<bool> stop_{false};
+    std::thread feeder_;
+};
+
+// The program started from a program directory on an X server; its output
+// goes to a log file in the directory.
+class ProgramRun {
+  public:
+    ProgramRun(const ProgramDirectory& directory, const XServer& server);
+    ~ProgramRun(); // kills the program if it still runs
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // The exit code once the program has exited within the time; -1 for a
+    // signal or when it still runs.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    bool IsRunning();
+    void Kill();
+    std::string Log() const;
+
+  private:
+    pid_t pid_ = -1;
+    std::string logPath_;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
+// The visible top-level window whose title is exactly the given one, found
+// with xdotool; waits up to the timeout.
+std::optional<WindowId> WaitForWindow(const XServer& server, const std::string& title,
+                                    std::chrono::milliseconds timeout);
+// Moves the pointer to (x, y) relative to the window and clicks button 1.
+bool ClickAt(const XServer& server, WindowId window, int x, int y);
+// A close request, as a window manager's close button makes it.
+void SendCloseRequest(const XServer& server, WindowId window);
+
+struct WindowSize {
+    int width;
+    int height;
+};
+std::optional<WindowSize> SizeOf(const XServer& server, WindowId window);
+
+// The window's pixels, 0xRRGGBB each, row by row.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+std::optional<Screenshot> TakeScreenshot(const XServer& server, WindowId window);
+
+// A plain window of the test's own, mapped on top of everything at (0, 0).
+WindowId CreateCoverWindow(const XServer& server, int width, int height);
+// Whether upper lies above lower among the top-level windows.
+bool IsStackedAbove(const XServer& server, WindowId upper, WindowId lower);
+
+// Polls condition every 50 ms until it holds or the time is up.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}

@@ -1,0 +1,174 @@
+// The real executable in its own X server: started from a temporary program
+// directory it is linked into, fed by a pseudo-terminal GPS, driven with
+// clicks and close requests, and judged by its window, its exit code, its
+// files and its pixels.
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string Caption = "GPS Tarnwheel 1.1";
+const std::string Sentence =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+
+// Generous, since a sanitizer build starts slowly; every wait polls.
+constexpr auto WindowTimeout = 20s;
+constexpr auto ExitTimeout = 15s;
+constexpr auto FrameTimeout = 20s;
+
+// Device pixels: the client area starts below the 26-pixel navigation bar;
+// the Done button sits at the right of the bar; the Start button is at (0,
+// 40) in dialog units, 24 x 12 in size, so its centre lies at (18, 75).
+constexpr int NavigationBar = 26;
+constexpr int DoneX = 222;
+constexpr int DoneY = 13;
+constexpr int StartX = 18;
+constexpr int StartY = NavigationBar + 75;
+
+constexpr std::uint32_t Sky = 0x40C4FF;    // red 64, green 196, blue 255
+constexpr std::uint32_t Ground = 0x82FF96; // red 130, green 255, blue 150
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.IsRunning()) << "Xvfb did not start";
+        ASSERT_FALSE(directory.Path().empty());
+    }
+
+    // The zoom the window shows the device screen at.
+    int ZoomOf(WindowId window) {
+        const std::optional<WindowSize> size = SizeOf(server, window);
+        return size ? size->width / 240 : 0;
+    }
+
+    bool ClickDevicePoint(WindowId window, int x, int y) {
+        const int zoom = ZoomOf(window);
+        return zoom > 0 && ClickAt(server, window, x * zoom + zoom / 2, y * zoom + zoom / 2);
+    }
+
+    XServer server;
+    ProgramDirectory directory;
+};
+
+// The share of the pixels of a client-area row, between two columns, that
+// have exactly the colour.
+double ShareOfColour(const Screenshot& shot, int zoom, int clientRow, std::uint32_t colour) {
+    const int y = (NavigationBar + clientRow) * zoom;
+    int matching = 0;
+    int total = 0;
+    for (int x = 40 * zoom; x < 200 * zoom; ++x, ++total) {
+        matching += shot.At(x, y) == colour ? 1 : 0;
+    }
+    return static_cast<double>(matching) / total;
+}
+
+TEST_F(ProgramTest, ShowsTheDeviceScreenWithItsCaption) {
+    ProgramRun program(directory, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+
+    // 240 x 320 at zoom 2, which fits the 768 rows of the screen.
+    const std::optional<WindowSize> size = SizeOf(server, *window);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 480);
+    EXPECT_EQ(size->height, 640);
+    EXPECT_TRUE(program.IsRunning());
+}
+
+TEST_F(ProgramTest, SecondStartRaisesTheRunningWindowAndExitsZero) {
+    ProgramRun first(directory, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << first.Log();
+    const WindowId cover = CreateCoverWindow(server, 600, 700);
+    ASSERT_TRUE(IsStackedAbove(server, cover, *window));
+
+    ProgramRun second(directory, server);
+    EXPECT_EQ(second.WaitForExit(ExitTimeout), 0) << second.Log();
+
+    EXPECT_TRUE(WaitUntil([&] { return IsStackedAbove(server, *window, cover); }, 5s))
+        << "the running window was not raised";
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_EQ(WaitForWindow(server, Caption, 1s), window);
+}
+
+TEST_F(ProgramTest, SocketLeftByACrashedRunDoesNotBlockANewStart) {
+    {
+        ProgramRun crashed(directory, server);
+        ASSERT_TRUE(WaitForWindow(server, Caption, WindowTimeout)) << crashed.Log();
+        crashed.Kill();
+    }
+    ASSERT_FALSE(std::filesystem::is_empty(directory.RuntimeDirectory()))
+        << "the killed run left no socket behind";
+
+    ProgramRun program(directory, server);
+    EXPECT_TRUE(WaitForWindow(server, Caption, WindowTimeout)) << program.Log();
+    EXPECT_TRUE(program.IsRunning()) << program.Log();
+}
+
+struct Ending {
+    const char* name;
+    bool done; // the Done button; otherwise a close request
+    int exitCode;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class ProgramEndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
+    // A route remembered by an earlier run; ending before Start forgets it.
+    directory.Write("status.txt", "Route\n\\B1.txt\nNext wpt\n2\n");
+    ProgramRun program(directory, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+
+    if (GetParam().done) {
+        ASSERT_TRUE(ClickDevicePoint(*window, DoneX, DoneY));
+    } else {
+        SendCloseRequest(server, *window);
+    }
+
+    EXPECT_EQ(program.WaitForExit(ExitTimeout), GetParam().exitCode) << program.Log();
+    EXPECT_EQ(directory.Read("status.txt"), "Route\nNO\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
+                         ::testing::Values(Ending{"DoneButton", true, 1},
+                                           Ending{"CloseRequest", false, 0}),
+                         [](const auto& ending) { return std::string(ending.param.name); });
+
+TEST_F(ProgramTest, StartDrawsSkyAndGroundFromThePseudoTerminalGps) {
+    GpsTerminal gps(Sentence);
+    ASSERT_TRUE(gps.IsOpen());
+    ASSERT_TRUE(directory.Link("COM6", gps.SlavePath()));
+    ProgramRun program(directory, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+    const int zoom = ZoomOf(*window);
+    ASSERT_GT(zoom, 0);
+
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+
+    // The sky band lies above the horizon row 27, the ground band below it.
+    double sky = 0;
+    double ground = 0;
+    const bool drawn = WaitUntil(
+        [&] {
+            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
+            if (!shot) {
+                return false;
+            }
+            sky = ShareOfColour(*shot, zoom, 13, Sky);
+            ground = ShareOfColour(*shot, zoom, 150, Ground);
+            return sky > 0.9 && ground > 0.9;
+        },
+        FrameTimeout);
+    EXPECT_TRUE(drawn) << "sky " << sky << ", ground " << ground << "\n" << program.Log();
+    EXPECT_TRUE(program.IsRunning());
+}
+
+} // namespace
