@@ -3,6 +3,8 @@
 #include "display/text_output.h"
 #include "gps/aircraft_state.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
@@ -17,7 +19,7 @@ constexpr int GgaCommaCount = 14;
 // Characters of a field that take part in its value; the rest of the field is
 // passed over.
 constexpr int IdentifierLimit = 7;
-constexpr int TimeLimit = 5;
+constexpr int TimeLimit = 6;
 constexpr int MinutesLimit = 11;
 constexpr int HdopLimit = 8;
 constexpr int AltitudeLimit = 8;
@@ -72,7 +74,7 @@ void CollectToComma(TextWalk& walk, wchar_t* field, int limit) {
 void CollectTime(TextWalk& walk, wchar_t* field, int limit) {
     int length = 0;
     wchar_t c = TakeNext(walk);
-    while (c != L',' && c != L'\0') {
+    while (c != L',' && c != L'\0' && c != L'.') {
         if (length < limit) {
             field[length] = c;
             ++length;
@@ -85,7 +87,10 @@ void CollectTime(TextWalk& walk, wchar_t* field, int limit) {
     }
 }
 
-bool IsBlank(wchar_t c) { return std::iswspace(static_cast<std::wint_t>(c)) != 0; }
+// Space, tab and the line and page breaks.
+bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Optional leading blanks, optional sign, then decimal digits up to the first
 // other character; no digits give 0. Pieces are at most three characters, so
@@ -101,16 +106,90 @@ std::int32_t ConvertInteger(const wchar_t* piece) {
         ++i;
     }
     std::int32_t value = 0;
-    while (piece[i] >= L'0' && piece[i] <= L'9') {
+    while (IsDigit(piece[i])) {
         value = value * 10 + static_cast<std::int32_t>(piece[i] - L'0');
         ++i;
     }
     return negative ? -value : value;
 }
 
-// Decimal number at the start of a terminated working copy, in single
-// precision; none gives 0.
-float ConvertDecimal(const wchar_t* field) { return std::wcstof(field, nullptr); }
+// Powers of ten that single precision holds exactly.
+constexpr float ExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr int ExactPowerLimit = 10;
+constexpr std::uint64_t ExactMantissaLimit = std::uint64_t{1} << 24;
+
+// Optional leading blanks, optional sign, digits with an optional decimal
+// point and fraction and an optional exponent, as far as the characters form
+// such a number; none gives 0. The result is the nearest single-precision
+// value. field is a terminated working copy of at most MinutesLimit
+// characters, so the digits and the exponent cannot overflow.
+float ConvertDecimal(const wchar_t* field) {
+    int i = 0;
+    while (IsBlank(field[i])) {
+        ++i;
+    }
+    const int start = i;
+    const bool negative = field[i] == L'-';
+    if (field[i] == L'+' || field[i] == L'-') {
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int power = 0;
+    while (IsDigit(field[i])) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(field[i] - L'0');
+        ++digits;
+        ++i;
+    }
+    if (field[i] == L'.') {
+        ++i;
+        while (IsDigit(field[i])) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(field[i] - L'0');
+            ++digits;
+            --power;
+            ++i;
+        }
+    }
+    if (digits == 0) {
+        return 0.0f;
+    }
+    // An exponent counts only with at least one digit.
+    if (field[i] == L'e' || field[i] == L'E') {
+        int j = i + 1;
+        const bool negativeExponent = field[j] == L'-';
+        if (field[j] == L'+' || field[j] == L'-') {
+            ++j;
+        }
+        if (IsDigit(field[j])) {
+            int exponent = 0;
+            while (IsDigit(field[j])) {
+                exponent = exponent * 10 + static_cast<int>(field[j] - L'0');
+                ++j;
+            }
+            power += negativeExponent ? -exponent : exponent;
+            i = j;
+        }
+    }
+
+    // Mantissa and power of ten both exact: one rounding gives the nearest
+    // value. This covers the usual fields (7.038, 31.000, 545.4).
+    if (mantissa <= ExactMantissaLimit && power >= -ExactPowerLimit && power <= ExactPowerLimit) {
+        const float magnitude = power < 0
+                                    ? static_cast<float>(mantissa) / ExactPowersOfTen[-power]
+                                    : static_cast<float>(mantissa) * ExactPowersOfTen[power];
+        return negative ? -magnitude : magnitude;
+    }
+    // Otherwise the C library's conversion, on exactly the characters read.
+    wchar_t number[MinutesLimit + 1];
+    int length = 0;
+    for (int k = start; k < i; ++k) {
+        number[length] = field[k];
+        ++length;
+    }
+    number[length] = L'\0';
+    return std::wcstof(number, nullptr);
+}
 
 // The pair of time digits starting at first; a pair beyond the collected
 // characters counts 0. time is zero-filled behind its characters.
@@ -124,14 +203,10 @@ wchar_t UpperCase(wchar_t c) {
 }
 
 // Commas from the start of the text up to the first '*' or the end.
-int CountCommas(const wchar_t* text) {
-    int count = 0;
-    for (const wchar_t* c = text; *c != L'\0' && *c != L'*'; ++c) {
-        if (*c == L',') {
-            ++count;
-        }
-    }
-    return count;
+std::ptrdiff_t CountCommas(const wchar_t* text) {
+    const wchar_t* star = std::wcschr(text, L'*');
+    const wchar_t* end = star != nullptr ? star : text + std::wcslen(text);
+    return std::count(text, end, L',');
 }
 
 bool Reject(const wchar_t* message) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
         // empty.
         SentenceCase{"OnlyCommas", L"$GPGGA,,,,,,,,,,,,,,", {0, 0, 0.0f, L',', 0, 0.0f, L',', 0, 0.0f}}),
     CaseName<SentenceCase>);
+
+struct DecimalCase {
+    std::wstring altitude;
+    float value;
+};
+
+class GgaDecimal : public GgaParser, public testing::WithParamInterface<DecimalCase> {};
+
+TEST_P(GgaDecimal, AltitudeConvertsToTheNearestFloat) {
+    ASSERT_TRUE(Parse(L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + GetParam().altitude +
+                      L",M,46.9,M,,*47"));
+    EXPECT_EQ(GgaFix.altitudeMetres, GetParam().value);
+}
+
+const float Infinity = std::numeric_limits<float>::infinity();
+
+// Plain decimal forms only: sign, digits, point, fraction, exponent.
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GgaDecimal,
+    testing::Values(DecimalCase{L"-12.5", -12.5f}, DecimalCase{L"+7", 7.0f},
+                    DecimalCase{L" 3.5", 3.5f}, DecimalCase{L".5", 0.5f}, DecimalCase{L"5.", 5.0f},
+                    DecimalCase{L"1.5e2", 150.0f}, DecimalCase{L"1.5E-2", 0.015f},
+                    DecimalCase{L"0.000001", 1e-6f}, DecimalCase{L"2e", 2.0f},
+                    DecimalCase{L"2e+M", 2.0f}, DecimalCase{L"98765433", 98765433.0f},
+                    DecimalCase{L"1e-12", 1e-12f}, DecimalCase{L"1e39", Infinity},
+                    DecimalCase{L"-1e39", -Infinity}, DecimalCase{L"0x1p3", 0.0f},
+                    DecimalCase{L"inf", 0.0f}, DecimalCase{L"-", 0.0f}, DecimalCase{L"", 0.0f}));
 
 TEST_F(GgaParser, NeverReadsPastTheTerminator) {
     // What lies behind the terminator would give an altitude of 545.4.

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -62,34 +63,19 @@ int DeviceZoomFor(int availableHeight) {
 // kept square and sharp.
 class DeviceWindow::ClientArea : public QWidget {
   public:
-    ClientArea(QWidget* parent, const RasterSurface& raster, std::function<void()> paintRequest)
-        : QWidget(parent), raster_(raster), paintRequest_(std::move(paintRequest)) {
+    ClientArea(QWidget* parent, const RasterSurface& raster) : QWidget(parent), raster_(raster) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    void Refresh() {
-        refreshPending_ = true;
-        update();
     }
 
   protected:
     void paintEvent(QPaintEvent* /*event*/) override {
-        // A paint we did not ask for is the window system's: the dialog
-        // hears of it as WM_PAINT.
-        const bool askedByQt = !refreshPending_;
-        refreshPending_ = false;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(rect(), raster_.Image());
-        if (askedByQt && paintRequest_) {
-            paintRequest_();
-        }
     }
 
   private:
     const RasterSurface& raster_;
-    std::function<void()> paintRequest_;
-    bool refreshPending_ = false;
 };
 
 DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster,
@@ -99,11 +85,7 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
     setFont(ControlFont(ControlPixelSize, false));
     BuildNavigationBar();
 
-    clientArea_ = new ClientArea(this, raster, [this] {
-        if (events_.paintRequest) {
-            events_.paintRequest();
-        }
-    });
+    clientArea_ = new ClientArea(this, raster);
     clientArea_->setGeometry(0, NavigationBarHeight * zoom_, ClientAreaWidth * zoom_,
                              ClientAreaHeight * zoom_);
 
@@ -116,6 +98,19 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
         BuildControl(dialogTemplate.items[i]);
     }
     SetCaption(TextOf(dialogTemplate.caption));
+
+    // The window system's requests to paint (the window shown or uncovered)
+    // reach the top-level window as expose events.
+    create();
+    windowHandle()->installEventFilter(this);
+}
+
+bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed() && events_.paintRequest) {
+        events_.paintRequest();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QFont DeviceWindow::ControlFont(int pixelSize, bool bold) const {
@@ -227,7 +222,7 @@ void DeviceWindow::SetCaption(const QString& caption) {
 
 QString DeviceWindow::Caption() const { return caption_->text(); }
 
-void DeviceWindow::RefreshClientArea() { clientArea_->Refresh(); }
+void DeviceWindow::RefreshClientArea() { clientArea_->update(); }
 
 void DeviceWindow::Activate() {
     if (isMinimized()) {

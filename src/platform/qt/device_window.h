@@ -40,7 +40,7 @@ int DeviceZoomFor(int availableHeight);
 struct DeviceWindowEvents {
     std::function<void(int controlId)> command;
     std::function<void()> closeRequest;
-    // Qt asked for the client area to be painted (not a refresh of ours).
+    // The window system asked for the window to be painted.
     std::function<void()> paintRequest;
     std::function<void()> shown;
 };
@@ -67,6 +67,7 @@ class DeviceWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     class ClientArea;

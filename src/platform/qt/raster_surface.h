@@ -1,14 +1,18 @@
 // The raster behind a window's device context: a 32-bit image the size of
-// the client area, drawn with QPainter. Shared by the real and the test
-// backend, so both draw the same pixels.
+// the client area. Lines, fills and text are written straight into the image,
+// text from glyphs that Qt renders once in the view font, so a cycle's many
+// lines and labels neither stroke paths nor lay out text nor allocate. Qt's
+// painter draws only characters beyond Latin-1. Shared by
+// the real and the test backend, so both draw the same pixels.
 #pragma once
 
 #include "platform/draw_target.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+
+#include <cstdint>
 
 class RasterSurface : public DrawTarget {
   public:
@@ -23,16 +27,32 @@ class RasterSurface : public DrawTarget {
 
     // The image as drawn so far (ends the painting in progress).
     const QImage& Image() const;
+    // Height of a text line in pixels.
+    int TextHeight() const { return textHeight_; }
 
   private:
-    QPainter& Painter();
+    static constexpr int GlyphCount = 256;  // Latin-1; other characters are laid out by Qt
+    static constexpr int MaxGlyphWidth = 32;
+    static constexpr int MaxGlyphHeight = 32;
 
-    // One painter stays open across operations, since opening one per line
-    // costs more than the line; reading the image closes it.
+    struct Glyph {
+        int advance;
+        std::uint32_t rows[MaxGlyphHeight]; // bit i set: black at column i
+    };
+
+    QPainter& Painter();
+    void RenderGlyphs();
+    void FillPixels(int left, int top, int right, int bottom, QRgb colour);
+    void DrawGlyph(const Glyph& glyph, int x, int y);
+
+    // The painter for characters beyond Latin-1; closed before the image is
+    // read or written directly.
     mutable QImage image_;
     mutable QPainter painter_;
     QFont font_;
-    QFontMetrics metrics_;
+    int textHeight_ = 0;
+    int textAscent_ = 0;
+    Glyph glyphs_[GlyphCount];
 };
 
 // The small, crisp font of the view: DejaVu Sans from the system's fonts,

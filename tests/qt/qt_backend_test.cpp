@@ -1,0 +1,502 @@
+// The Qt backend with a real window on the offscreen platform: the dialog's
+// messages and their order, its controls, timers during a message box, the
+// open-file dialog, close requests, the executable's path and the
+// single-instance socket.
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/module_path.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/single_instance.h"
+#include "platform/win_crt.h"
+#include "platform/win_gdi.h"
+#include "resources/dialog_resources.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT WM_APP_TEST = 0x8000;
+
+using Script = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
+Script RunningScript;
+
+INT_PTR ScriptedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return RunningScript ? RunningScript(dialog, message, wParam, lParam) : FALSE;
+}
+
+std::string MakeTemporaryDirectory() {
+    char pattern[] = "/tmp/tarnwheel-qt-XXXXXX";
+    return mkdtemp(pattern) != nullptr ? std::string(pattern) + "/" : std::string();
+}
+
+std::wstring PlatformPath(const std::string& posixPath) {
+    wchar_t path[4096];
+    return PlatformPathFromPosix(posixPath.c_str(), path, 4096) ? std::wstring(path)
+                                                                 : std::wstring();
+}
+
+// Runs a check on the modal window that the code under test opens next.
+void WhenModalOpens(std::function<void(QWidget*)> check) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, check] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->deleteLater();
+            poll->stop();
+            check(modal);
+        }
+    });
+    poll->start(10);
+}
+
+// A program directory holding the executable's link, and a backend started
+// from it, running the main dialog's template.
+class QtBackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(directory.empty());
+        std::filesystem::create_symlink("/proc/self/exe", directory + "tarnwheel");
+        RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+        backend = std::make_unique<QtBackend>((directory + "tarnwheel").c_str());
+        SetPlatformBackend(backend.get());
+        WNDCLASSW windowClass{};
+        windowClass.lpszClassName = MainWindowClass;
+        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(MainIconResource));
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+    }
+
+    void TearDown() override {
+        RunningScript = nullptr;
+        SetPlatformBackend(nullptr);
+        backend.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    // Runs the dialog with the script as its procedure; a dialog still open
+    // after ten seconds is ended with -2.
+    INT_PTR Run(Script script) {
+        RunningScript = std::move(script);
+        const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+            nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout,
+                         [this] { EndDialog(backend->Dialog(), -2); });
+        watchdog.start(10000);
+        return DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, ScriptedProc, 0);
+    }
+
+    std::string directory = MakeTemporaryDirectory();
+    std::unique_ptr<QtBackend> backend;
+};
+
+TEST_F(QtBackendTest, InitDialogComesFirstThenTheWindowShowsAndPaints) {
+    std::vector<UINT> messages;
+    RECT client{};
+    bool initialising = false;
+    bool postedDuringInit = false;
+    const INT_PTR result = Run([&](HWND dialog, UINT message, WPARAM, LPARAM) {
+        messages.push_back(message);
+        if (message == WM_INITDIALOG) {
+            initialising = true;
+            GetClientRect(dialog, &client);
+            PostMessageW(dialog, WM_APP_TEST, 0, 0);
+            initialising = false;
+        } else if (message == WM_APP_TEST) {
+            postedDuringInit = !initialising;
+        } else if (message == WM_PAINT) {
+            EndDialog(dialog, 7);
+        }
+        return FALSE;
+    });
+
+    EXPECT_EQ(result, 7);
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(messages[0], WM_INITDIALOG);
+    EXPECT_EQ(messages[1], WM_APP_TEST);
+    EXPECT_TRUE(postedDuringInit) << "a posted message ran inside the handler that posted it";
+    EXPECT_EQ(messages[2], WM_SHOWWINDOW);
+    EXPECT_EQ(messages[3], WM_SIZE);
+    EXPECT_EQ(messages.back(), WM_PAINT);
+    EXPECT_EQ(client.right, 240);
+    EXPECT_EQ(client.bottom, 268);
+    EXPECT_EQ(backend->Window(), nullptr) << "the window outlived its dialog";
+}
+
+TEST_F(QtBackendTest, ControlsStandWhereTheTemplatePutsThem) {
+    struct Expected {
+        int id;
+        bool visible;
+        QRect geometry; // device pixels in the client area
+    };
+    const Expected expected[] = {
+        {1, false, QRect(210, 65, 30, 20)},    {4001, false, QRect(0, 117, 216, 20)},
+        {4002, true, QRect(0, 65, 36, 20)},    {4003, true, QRect(0, 254, 48, 13)},
+        {4004, true, QRect(192, 254, 48, 13)}, {4005, true, QRect(0, 85, 36, 20)},
+        {4006, true, QRect(0, 0, 18, 20)},     {4007, true, QRect(222, 0, 18, 20)},
+    };
+    Run([&](HWND dialog, UINT message, WPARAM, LPARAM) {
+        if (message != WM_SHOWWINDOW) {
+            return FALSE;
+        }
+        const int zoom = backend->Window()->Zoom();
+        for (const Expected& control : expected) {
+            QWidget* widget = backend->Window()->Control(control.id);
+            if (widget == nullptr) {
+                ADD_FAILURE() << "no control " << control.id;
+                continue;
+            }
+            EXPECT_EQ(widget->isVisible(), control.visible) << control.id;
+            const QRect geometry = widget->geometry();
+            EXPECT_EQ(QRect(geometry.x() / zoom, geometry.y() / zoom, geometry.width() / zoom,
+                            geometry.height() / zoom),
+                      control.geometry)
+                << control.id;
+        }
+        EXPECT_EQ(backend->Window()->size(), QSize(240 * zoom, 320 * zoom));
+        EXPECT_FALSE(backend->Window()->windowIcon().isNull());
+        EndDialog(dialog, 0);
+        return FALSE;
+    });
+}
+
+TEST_F(QtBackendTest, TextsReachTheControlsAndTheCaption) {
+    Run([&](HWND dialog, UINT message, WPARAM, LPARAM) {
+        if (message != WM_INITDIALOG) {
+            return FALSE;
+        }
+        EXPECT_TRUE(SetDlgItemTextW(dialog, 4003, L"LA 48 7"));
+        EXPECT_TRUE(SetDlgItemTextW(dialog, 4001, L"$GPGGA,1"));
+        EXPECT_FALSE(SetDlgItemTextW(dialog, 4999, L"none"));
+        EXPECT_TRUE(SetWindowTextW(dialog, L"Data in Port missing!"));
+        EXPECT_EQ(backend->Window()->ControlText(4003), QStringLiteral("LA 48 7"));
+        EXPECT_EQ(backend->Window()->ControlText(4001), QStringLiteral("$GPGGA,1"));
+        EXPECT_EQ(backend->Window()->Caption(), QStringLiteral("Data in Port missing!"));
+        EXPECT_EQ(backend->Window()->windowTitle(), QStringLiteral("Data in Port missing!"));
+        EndDialog(dialog, 0);
+        return TRUE;
+    });
+}
+
+TEST_F(QtBackendTest, ButtonsSendTheirCommandsAndTheCloseButtonOnlyAsks) {
+    std::vector<WORD> commands;
+    bool visibleAfterCloseRequest = false;
+    const INT_PTR result = Run([&](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_SHOWWINDOW) {
+            for (QPushButton* button : backend->Window()->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("ok") ||
+                    button->text() == QStringLiteral("Start")) {
+                    button->click();
+                }
+            }
+        } else if (message == WM_COMMAND) {
+            commands.push_back(LOWORD(wParam));
+            if (commands.size() == 2) {
+                backend->Window()->close();
+                visibleAfterCloseRequest = backend->Window()->isVisible();
+            }
+        } else if (message == WM_CLOSE) {
+            EndDialog(dialog, 5);
+        }
+        return FALSE;
+    });
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(commands, (std::vector<WORD>{IDOK, 4002}));
+    EXPECT_TRUE(visibleAfterCloseRequest) << "the window closed itself on a close request";
+}
+
+TEST_F(QtBackendTest, MessageBoxShowsPlainTextWhileTimerMessagesGoOn) {
+    int ticksWhileOpen = 0;
+    bool boxOpen = false;
+    int answer = 0;
+    Run([&](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_INITDIALOG) {
+            SetTimer(dialog, 1, 20, nullptr);
+            PostMessageW(dialog, WM_APP_TEST, 0, 0);
+        } else if (message == WM_TIMER && wParam == 1) {
+            ticksWhileOpen += boxOpen ? 1 : 0;
+        } else if (message == WM_APP_TEST) {
+            WhenModalOpens([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                EXPECT_EQ(box->text(), QStringLiteral("<b>B1</b> &amp; more"));
+                EXPECT_EQ(box->windowTitle(), QStringLiteral("Route error"));
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+                EXPECT_EQ(box->parentWidget(), backend->Window());
+                QTimer::singleShot(200, box, [box] { box->button(QMessageBox::Ok)->click(); });
+            });
+            boxOpen = true;
+            answer = MessageBoxW(dialog, L"<b>B1</b> &amp; more", L"Route error", MB_OK);
+            boxOpen = false;
+            KillTimer(dialog, 1);
+            EndDialog(dialog, 0);
+        }
+        return TRUE;
+    });
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_GE(ticksWhileOpen, 3);
+}
+
+TEST_F(QtBackendTest, OpenFileDialogOffersRoutesInTheProgramDirectory) {
+    std::ofstream(directory + "B1.txt") << "NO-ROUTE\n";
+    struct Case {
+        const char* name;
+        DWORD maxFile;
+        bool choose;
+        BOOL result;
+    };
+    const Case cases[] = {
+        {"chosen", 260, true, TRUE},
+        {"cancelled", 260, false, FALSE},
+        {"path longer than the buffer", 8, true, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wchar_t file[260] = L"";
+        BOOL result = -1;
+        QString title;
+        QStringList filters;
+        QString shownDirectory;
+        Run([&](HWND dialog, UINT message, WPARAM, LPARAM) {
+            if (message != WM_SHOWWINDOW) {
+                return FALSE;
+            }
+            WhenModalOpens([&](QWidget* modal) {
+                auto* files = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(files, nullptr);
+                title = files->windowTitle();
+                filters = files->nameFilters();
+                shownDirectory = files->directory().absolutePath();
+                if (c.choose) {
+                    files->selectFile(QString::fromStdString(directory + "B1.txt"));
+                    static_cast<QDialog*>(files)->accept(); // public there
+                } else {
+                    files->reject();
+                }
+            });
+            OPENFILENAMEW record{};
+            record.lStructSize = 76;
+            record.hwndOwner = dialog;
+            record.lpstrFilter = L"Route\0B*.txt\0";
+            record.lpstrFile = file;
+            record.nMaxFile = c.maxFile;
+            record.lpstrTitle = L"Open Route File";
+            record.Flags = OFN_EXPLORER;
+            result = GetOpenFileNameW(&record);
+            EndDialog(dialog, 0);
+            return FALSE;
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(title, QStringLiteral("Open Route File"));
+        EXPECT_EQ(filters, QStringList{QStringLiteral("Route (B*.txt)")});
+        EXPECT_EQ(shownDirectory + "/",
+                  QString::fromStdString(std::filesystem::canonical(directory).string() + "/"));
+        EXPECT_EQ(std::wstring(file), c.result ? PlatformPath(directory + "B1.txt") : L"");
+    }
+}
+
+TEST(NameFilters, FollowTheRecordsPairs) {
+    struct Case {
+        const wchar_t* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {L"Route\0B*.txt\0", {QStringLiteral("Route (B*.txt)")}},
+        {L"Text\0*.txt;*.log\0All\0*\0",
+         {QStringLiteral("Text (*.txt *.log)"), QStringLiteral("All (*)")}},
+        {L"Lonely\0", {}},
+        {L"", {}},
+        {nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NameFiltersOf(c.filter), c.expected);
+    }
+}
+
+TEST_F(QtBackendTest, ModulePathKeepsTheLinkAndTellsWhenItIsCut) {
+    wchar_t path[128];
+    const std::wstring expected = PlatformPath(directory + "tarnwheel");
+    EXPECT_EQ(GetModuleFileNameW(nullptr, path, 128), expected.size());
+    EXPECT_EQ(std::wstring(path), expected);
+
+    wchar_t shortPath[6];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, shortPath, 6), 6u);
+    EXPECT_EQ(std::wstring(shortPath), expected.substr(0, 5));
+}
+
+TEST(ExecutablePath, IsAbsoluteWithoutResolvingLinks) {
+    const std::string directory = MakeTemporaryDirectory();
+    ASSERT_FALSE(directory.empty());
+    std::filesystem::create_symlink("/proc/self/exe", directory + "tarnwheel");
+    std::filesystem::create_directory(directory + "bin");
+    std::filesystem::create_symlink("/proc/self/exe", directory + "bin/tarnwheel-linked");
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    const std::string searchPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    setenv("PATH", (directory + "bin").c_str(), 1);
+
+    struct Case {
+        std::string argument;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {directory + "tarnwheel", directory + "tarnwheel"},
+        {"./tarnwheel", directory + "tarnwheel"},
+        {"bin/../tarnwheel", directory + "bin/../tarnwheel"},
+        {"tarnwheel-linked", directory + "bin/tarnwheel-linked"},
+        {"missing/tarnwheel", self},
+        {"", self},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExecutablePathFromArgument(c.argument.c_str()), c.expected) << c.argument;
+    }
+
+    setenv("PATH", searchPath.c_str(), 1);
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(directory);
+}
+
+TEST(DeviceZoom, IsTwoWhenTwiceTheScreenFits) {
+    EXPECT_EQ(DeviceZoomFor(480), 1);
+    EXPECT_EQ(DeviceZoomFor(639), 1);
+    EXPECT_EQ(DeviceZoomFor(640), 2);
+    EXPECT_EQ(DeviceZoomFor(1440), 2);
+}
+
+TEST(DeviceWindowRaster, EveryPixelBecomesASharpSquare) {
+    RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
+    HDC dc = CreateTargetDc(&raster);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT single{100, 100, 101, 101};
+    FillRect(dc, &single, red);
+    RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+        nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+    DeviceWindow window(*dialogTemplate, raster, 2, DeviceWindowEvents{});
+    window.RefreshClientArea();
+    const QImage shown = window.grab().toImage();
+
+    // Client pixel (100, 100) covers window pixels 200..201 across and
+    // (26 + 100) * 2 = 252..253 down; its neighbours stay white.
+    for (int y = 250; y < 256; ++y) {
+        for (int x = 198; x < 204; ++x) {
+            const bool inside = x >= 200 && x < 202 && y >= 252 && y < 254;
+            EXPECT_EQ(shown.pixelColor(x, y), inside ? QColor(255, 0, 0) : QColor(Qt::white))
+                << x << "," << y;
+        }
+    }
+    DeleteObject(red);
+    ReleaseTargetDc(dc);
+}
+
+TEST_F(QtBackendTest, AnotherStartFindsTheRunningCopyAndRaisesIt) {
+    QtBackend newStart("/proc/self/exe");
+    EXPECT_EQ(newStart.FindWindow(MainWindowClass, nullptr), nullptr)
+        << "found a copy before one runs";
+
+    QWidget elsewhere;
+    HWND found = nullptr;
+    BOOL raised = FALSE;
+    const INT_PTR result = Run([&](HWND dialog, UINT message, WPARAM, LPARAM) {
+        if (message == WM_SHOWWINDOW) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            PostMessageW(dialog, WM_APP_TEST, 0, 0);
+        } else if (message == WM_APP_TEST) {
+            found = newStart.FindWindow(MainWindowClass, nullptr);
+            raised = newStart.SetForegroundWindow(
+                reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(found) | 1u));
+            auto* poll = new QTimer(backend->Window());
+            QObject::connect(poll, &QTimer::timeout, [this, dialog] {
+                if (QApplication::activeWindow() == backend->Window()) {
+                    EndDialog(dialog, 3);
+                }
+            });
+            poll->start(10);
+        }
+        return FALSE;
+    });
+    EXPECT_NE(found, nullptr);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(result, 3) << "the running window was not raised";
+    EXPECT_EQ(newStart.FindWindow(MainWindowClass, nullptr), nullptr)
+        << "the socket outlived the dialog";
+}
+
+TEST_F(QtBackendTest, AnotherUserCannotReachTheRunningCopy) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    const std::string path = InstanceSocketPath(MainWindowClass).toStdString();
+    int reached = -1;
+    Run([&](HWND dialog, UINT message, WPARAM, LPARAM) {
+        if (message != WM_SHOWWINDOW) {
+            return FALSE;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) {
+                _exit(2);
+            }
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            _exit(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 1
+                                                                                           : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        reached = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EndDialog(dialog, 0);
+        return FALSE;
+    });
+    EXPECT_EQ(reached, 0) << "another user connected to the socket";
+}
+
+TEST(InstanceSocket, LivesInAPrivateDirectory) {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(InstanceSocketPath(L"Quillet_Class").toStdString(),
+              std::string(runtime) + "/tarnwheel-Quillet_Class");
+    EXPECT_TRUE(InstanceSocketPath(L"../other").isEmpty());
+    EXPECT_TRUE(InstanceSocketPath(L"").isEmpty());
+
+    // Without a runtime directory: /tmp/tarnwheel-<uid>, owner-only, and
+    // refused when others may enter it.
+    const std::string saved = runtime;
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string fallback = "/tmp/tarnwheel-" + std::to_string(geteuid());
+    EXPECT_EQ(InstanceSocketPath(L"Quillet_Class").toStdString(),
+              fallback + "/tarnwheel-Quillet_Class");
+    struct stat info {};
+    ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    chmod(fallback.c_str(), 0755);
+    EXPECT_TRUE(InstanceSocketPath(L"Quillet_Class").isEmpty());
+    chmod(fallback.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+} // namespace
