@@ -22,7 +22,7 @@ inline constexpr int CommandDone = IDOK;
 
 void InitMainDialog(HWND dialog) {
     const DWORD length = GetModuleFileNameW(nullptr, ModulePath, ModulePathCapacity);
-    if (length == 0 || length >= ModulePathCapacity - 1 ||
+    if (length == 0 || length >= ModulePathCapacity ||
         !GetProgramDirectory(ModulePath)) {
         // A path that does not fit is refused rather than cut: a cut path
         // would name another directory.

@@ -51,7 +51,8 @@ void DecodeFix() {
         AircraftState.longitude = -AircraftState.longitude;
     }
 
-    AircraftState.altitudeFeet = static_cast<float>(static_cast<double>(GgaFix.altitudeMetres) * 3.278);
+    AircraftState.altitudeFeet =
+        static_cast<float>(static_cast<double>(GgaFix.altitudeMetres) * 3.278);
 
     if (AircraftState.fixState == FixStateLost) {
         // Back after a gap: the history shows the last known step twice, so the
@@ -75,10 +76,13 @@ void DecodeFix() {
 }
 
 void ExtrapolateFix() {
-    AircraftState.latitude = 2.0f * AircraftState.previousLatitude - AircraftState.beforePreviousLatitude;
+    AircraftState.latitude =
+        2.0f * AircraftState.previousLatitude - AircraftState.beforePreviousLatitude;
     AircraftState.longitude =
         2.0f * AircraftState.previousLongitude - AircraftState.beforePreviousLongitude;
     AircraftState.fixState = FixStateLost;
 }
 
-void ResetAircraftState() { AircraftState = InitialAircraftState; }
+void ResetAircraftState() {
+    AircraftState = InitialAircraftState;
+}

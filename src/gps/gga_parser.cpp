@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
-#include <cwctype>
 
 GgaFixRecord GgaFix{};
 
@@ -38,7 +37,9 @@ wchar_t TakeNext(TextWalk& walk) {
     return c;
 }
 
-void PassOver(TextWalk& walk) { static_cast<void>(TakeNext(walk)); }
+void PassOver(TextWalk& walk) {
+    static_cast<void>(TakeNext(walk));
+}
 
 // Takes the next count characters (fewer at the end of the text) into piece,
 // which holds count + 1.
@@ -88,9 +89,13 @@ void CollectTime(TextWalk& walk, wchar_t* field, int limit) {
 }
 
 // Space, tab and the line and page breaks.
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // Optional leading blanks, optional sign, then decimal digits up to the first
 // other character; no digits give 0. Pieces are at most three characters, so
@@ -175,9 +180,8 @@ float ConvertDecimal(const wchar_t* field) {
     // Mantissa and power of ten both exact: one rounding gives the nearest
     // value. This covers the usual fields (7.038, 31.000, 545.4).
     if (mantissa <= ExactMantissaLimit && power >= -ExactPowerLimit && power <= ExactPowerLimit) {
-        const float magnitude = power < 0
-                                    ? static_cast<float>(mantissa) / ExactPowersOfTen[-power]
-                                    : static_cast<float>(mantissa) * ExactPowersOfTen[power];
+        const float magnitude = power < 0 ? static_cast<float>(mantissa) / ExactPowersOfTen[-power]
+                                          : static_cast<float>(mantissa) * ExactPowersOfTen[power];
         return negative ? -magnitude : magnitude;
     }
     // Otherwise the C library's conversion, on exactly the characters read.
@@ -198,8 +202,18 @@ std::int32_t TimePair(const wchar_t* time, int first) {
     return ConvertInteger(pair);
 }
 
+// Upper case as in the C locale: only the letters a to z change.
 wchar_t UpperCase(wchar_t c) {
-    return static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
+    return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
+}
+
+// Whole-text equality of a terminated working copy with a terminated text.
+bool SameText(const wchar_t* copy, const wchar_t* text) {
+    int i = 0;
+    while (copy[i] == text[i] && copy[i] != L'\0') {
+        ++i;
+    }
+    return copy[i] == text[i];
 }
 
 // Commas from the start of the text up to the first '*' or the end.
@@ -226,7 +240,7 @@ bool ParseGga(const wchar_t* text) {
     TextWalk walk{text};
     wchar_t identifier[IdentifierLimit + 1];
     CollectToComma(walk, identifier, IdentifierLimit);
-    if (std::wcscmp(identifier, L"$GPGGA") != 0) {
+    if (!SameText(identifier, L"$GPGGA")) {
         return Reject(L"No GGA");
     }
 
@@ -275,4 +289,6 @@ bool ParseGga(const wchar_t* text) {
     return true;
 }
 
-void ResetGgaFix() { GgaFix = GgaFixRecord{}; }
+void ResetGgaFix() {
+    GgaFix = GgaFixRecord{};
+}

@@ -3,6 +3,8 @@
 // monotonic clock.
 #include "platform/serial_device.h"
 
+#include "platform/time_scale.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -101,6 +103,20 @@ long long MonotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// A time-out of the port in nanoseconds of the platform's clock: divided by
+// the time scale, never below 1 ms (0 stays 0, a time-out not in use).
+long long ScaledTimeoutNs(unsigned long long ms) {
+    if (ms == 0) {
+        return 0;
+    }
+    const double limit = static_cast<double>(kForeverMs) * kNsPerMs;
+    double ns = static_cast<double>(ms) * kNsPerMs / PlatformTimeScale();
+    if (ns > limit) {
+        ns = limit;
+    }
+    return ns < kNsPerMs ? kNsPerMs : static_cast<long long>(ns);
 }
 
 // Milliseconds for poll() until a deadline that is still ahead; rounded up so
@@ -366,7 +382,8 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
     if (totalMs > kForeverMs) {
         totalMs = kForeverMs;
     }
-    const long long totalDeadline = MonotonicNs() + static_cast<long long>(totalMs) * kNsPerMs;
+    const long long totalDeadline = MonotonicNs() + ScaledTimeoutNs(totalMs);
+    const long long intervalNs = ScaledTimeoutNs(interval);
 
     unsigned char* bytes = static_cast<unsigned char*>(buffer);
     DWORD count = 0;
@@ -381,8 +398,7 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
             long long deadline = totalDeadline;
             // The interval timer runs only once a byte has arrived.
             if (interval != 0 && count > 0) {
-                const long long intervalDeadline =
-                    lastByteTime + static_cast<long long>(interval) * kNsPerMs;
+                const long long intervalDeadline = lastByteTime + intervalNs;
                 if (!hasDeadline || intervalDeadline < deadline) {
                     deadline = intervalDeadline;
                 }

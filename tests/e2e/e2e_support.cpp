@@ -25,12 +25,14 @@ namespace {
 
 constexpr auto ServerStartTimeout = 10s;
 
-int IgnoreXErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+int IgnoreXErrors(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
 
 // The environment with the given variables set (or, with an empty value,
 // removed); built before fork, since the child may not allocate.
-std::vector<std::string> EnvironmentWith(
-    const std::vector<std::pair<std::string, std::string>>& changes) {
+std::vector<std::string>
+EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& changes) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
@@ -134,8 +136,8 @@ XServer::XServer() {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -292,7 +294,9 @@ ProgramRun::ProgramRun(const ProgramDirectory& directory, const XServer& server)
     pid_ = pid;
 }
 
-ProgramRun::~ProgramRun() { Kill(); }
+ProgramRun::~ProgramRun() {
+    Kill();
+}
 
 std::optional<int> ProgramRun::WaitForExit(std::chrono::milliseconds timeout) {
     if (pid_ <= 0) {
@@ -331,12 +335,12 @@ std::string ProgramRun::Log() const {
 }
 
 std::optional<WindowId> WaitForWindow(const XServer& server, const std::string& title,
-                                    std::chrono::milliseconds timeout) {
+                                      std::chrono::milliseconds timeout) {
     std::optional<WindowId> found;
     WaitUntil(
         [&] {
-            const CommandResult search = RunTool(
-                server, {"xdotool", "search", "--onlyvisible", "--name", RegexMatchingExactly(title)});
+            const CommandResult search = RunTool(server, {"xdotool", "search", "--onlyvisible",
+                                                          "--name", RegexMatchingExactly(title)});
             if (search.exitCode == 0 && !search.output.empty()) {
                 found = static_cast<WindowId>(std::strtoul(search.output.c_str(), nullptr, 10));
             }
@@ -378,8 +382,7 @@ std::optional<Screenshot> TakeScreenshot(const XServer& server, Window window) {
     if (!size) {
         return std::nullopt;
     }
-    XImage* image = XGetImage(server.Connection(), window, 0, 0,
-                              static_cast<unsigned>(size->width),
+    XImage* image = XGetImage(server.Connection(), window, 0, 0, static_cast<unsigned>(size->width),
                               static_cast<unsigned>(size->height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return std::nullopt;

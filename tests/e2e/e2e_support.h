@@ -110,7 +110,7 @@ class ProgramRun {
 // The visible top-level window whose title is exactly the given one, found
 // with xdotool; waits up to the timeout.
 std::optional<WindowId> WaitForWindow(const XServer& server, const std::string& title,
-                                    std::chrono::milliseconds timeout);
+                                      std::chrono::milliseconds timeout);
 // Moves the pointer to (x, y) relative to the window and clicks button 1.
 bool ClickAt(const XServer& server, WindowId window, int x, int y);
 // A close request, as a window manager's close button makes it.

@@ -115,7 +115,9 @@ struct Ending {
     int exitCode;
 };
 
-void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
 
 class ProgramEndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
 

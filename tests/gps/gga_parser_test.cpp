@@ -31,7 +31,9 @@ std::vector<wchar_t> Terminated(std::wstring_view text) {
     return block;
 }
 
-bool Parse(std::wstring_view text) { return ParseGga(Terminated(text).data()); }
+bool Parse(std::wstring_view text) {
+    return ParseGga(Terminated(text).data());
+}
 
 class GgaParser : public testing::Test {
   protected:
@@ -99,35 +101,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {43380, 48, 7.038f, L'N', 11, 31.0f, L'E', 2, -12.5f}},
         // The end of the text right after the 14 commas: every later field is
         // empty.
-        SentenceCase{"OnlyCommas", L"$GPGGA,,,,,,,,,,,,,,", {0, 0, 0.0f, L',', 0, 0.0f, L',', 0, 0.0f}}),
+        SentenceCase{
+            "OnlyCommas", L"$GPGGA,,,,,,,,,,,,,,", {0, 0, 0.0f, L',', 0, 0.0f, L',', 0, 0.0f}}),
     CaseName<SentenceCase>);
 
 struct DecimalCase {
-    std::wstring altitude;
+    std::wstring minutes;
     float value;
 };
 
 class GgaDecimal : public GgaParser, public testing::WithParamInterface<DecimalCase> {};
 
-TEST_P(GgaDecimal, AltitudeConvertsToTheNearestFloat) {
-    ASSERT_TRUE(Parse(L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + GetParam().altitude +
-                      L",M,46.9,M,,*47"));
-    EXPECT_EQ(GgaFix.altitudeMetres, GetParam().value);
+TEST_P(GgaDecimal, MinutesConvertToTheNearestFloat) {
+    ASSERT_TRUE(Parse(L"$GPGGA,123519,48" + GetParam().minutes +
+                      L",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"));
+    EXPECT_EQ(GgaFix.latitudeMinutes, GetParam().value);
 }
 
 const float Infinity = std::numeric_limits<float>::infinity();
 
-// Plain decimal forms only: sign, digits, point, fraction, exponent.
+// Plain decimal forms only: sign, digits, point, fraction, exponent. Digits
+// beyond what single precision holds are still rounded once, to the nearest.
 INSTANTIATE_TEST_SUITE_P(
     Forms, GgaDecimal,
     testing::Values(DecimalCase{L"-12.5", -12.5f}, DecimalCase{L"+7", 7.0f},
                     DecimalCase{L" 3.5", 3.5f}, DecimalCase{L".5", 0.5f}, DecimalCase{L"5.", 5.0f},
                     DecimalCase{L"1.5e2", 150.0f}, DecimalCase{L"1.5E-2", 0.015f},
                     DecimalCase{L"0.000001", 1e-6f}, DecimalCase{L"2e", 2.0f},
-                    DecimalCase{L"2e+M", 2.0f}, DecimalCase{L"98765433", 98765433.0f},
-                    DecimalCase{L"1e-12", 1e-12f}, DecimalCase{L"1e39", Infinity},
-                    DecimalCase{L"-1e39", -Infinity}, DecimalCase{L"0x1p3", 0.0f},
-                    DecimalCase{L"inf", 0.0f}, DecimalCase{L"-", 0.0f}, DecimalCase{L"", 0.0f}));
+                    DecimalCase{L"2e+M", 2.0f}, DecimalCase{L"07.03812433", 7.03812433f},
+                    DecimalCase{L"98765433", 98765433.0f}, DecimalCase{L"1e-12", 1e-12f},
+                    DecimalCase{L"1e39", Infinity}, DecimalCase{L"-1e39", -Infinity},
+                    DecimalCase{L"0x1p3", 0.0f}, DecimalCase{L"inf", 0.0f}, DecimalCase{L"-", 0.0f},
+                    DecimalCase{L"", 0.0f}));
 
 TEST_F(GgaParser, NeverReadsPastTheTerminator) {
     // What lies behind the terminator would give an altitude of 545.4.
@@ -174,23 +179,27 @@ INSTANTIATE_TEST_SUITE_P(
                       L"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n" +
                           std::wstring(GoodSentence),
                       L"Wrong number"},
-        RejectionCase{"OtherTalker", L"$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+        RejectionCase{"OtherTalker",
+                      L"$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
                       L"No GGA"},
         RejectionCase{"LowerCaseIdentifier",
-                      L"$gpgga,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", L"No GGA"},
+                      L"$gpgga,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+                      L"No GGA"},
         RejectionCase{"LongerIdentifier",
                       L"$GPGGAX,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
                       L"No GGA"},
         RejectionCase{"ShorterIdentifier",
-                      L"$GPGG,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", L"No GGA"},
+                      L"$GPGG,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+                      L"No GGA"},
         RejectionCase{"ExtraField",
                       L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,,*47",
                       L"Wrong number"},
         // Without a '*' the count runs on into the next sentence.
-        RejectionCase{"NoChecksumThenMoreText",
-                      L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n$GPGSA,A,3,"
-                      L"04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39",
-                      L"Wrong number"},
+        RejectionCase{
+            "NoChecksumThenMoreText",
+            L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n$GPGSA,A,3,"
+            L"04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39",
+            L"Wrong number"},
         RejectionCase{"Empty", L"", L"Wrong number"}),
     CaseName<RejectionCase>);
 
@@ -246,19 +255,16 @@ TEST_P(GgaHostileText, PassesThroughTheCycleSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GgaHostileText,
-    testing::Values(HostileCase{"NulOnly", L"", false},
-                    HostileCase{"HighBytes", HighBytes(), false},
-                    HostileCase{"HighBytesInFields", HighBytesInFields(), true},
-                    HostileCase{"NoComma", std::wstring(1023, L'A'), false},
-                    HostileCase{"CommaStorm", std::wstring(1023, L','), false},
-                    HostileCase{"FourteenCommasAndNothingElse", L"$GPGGA," + std::wstring(13, L','),
-                                true},
-                    HostileCase{"LongFields", LongFields(), true},
-                    HostileCase{"Overflowing",
-                                L"$GPGGA,999999,999e99999,N,9999e9999,E,9,99,9e999,9e99999,M,,M,,*",
-                                true},
-                    HostileCase{"NotANumber", L"$GPGGA,-9-9-9,48nan,N,011-nan,W,1,08,,-inf,M,,M,,*",
-                                true}),
+    testing::Values(
+        HostileCase{"NulOnly", L"", false}, HostileCase{"HighBytes", HighBytes(), false},
+        HostileCase{"HighBytesInFields", HighBytesInFields(), true},
+        HostileCase{"NoComma", std::wstring(1023, L'A'), false},
+        HostileCase{"CommaStorm", std::wstring(1023, L','), false},
+        HostileCase{"FourteenCommasAndNothingElse", L"$GPGGA," + std::wstring(13, L','), true},
+        HostileCase{"LongFields", LongFields(), true},
+        HostileCase{"Overflowing",
+                    L"$GPGGA,999999,999e99999,N,9999e9999,E,9,99,9e999,9e99999,M,,M,,*", true},
+        HostileCase{"NotANumber", L"$GPGGA,-9-9-9,48nan,N,011-nan,W,1,08,,-inf,M,,M,,*", true}),
     CaseName<HostileCase>);
 
 TEST_F(GgaParser, EveryTruncationOfTheGoodSentence) {

@@ -65,18 +65,13 @@ TEST_P(Bearing, IsClockwiseFromNorth) {
 
 // Pi is 3.14159: due north is 6.28318 and due south 3.14159. A north offset
 // below 1e-6 counts as none: due east, or due west (also for no offset).
-INSTANTIATE_TEST_SUITE_P(Offsets, Bearing,
-                         testing::Values(BearingCase{1.0f, 1.0f, 0.7853982f},
-                                         BearingCase{1.0f, -1.0f, 2.3561919f},
-                                         BearingCase{-1.0f, -1.0f, 3.9269881f},
-                                         BearingCase{-1.0f, 1.0f, 5.4977818f},
-                                         BearingCase{0.0f, 1.0f, 6.28318f},
-                                         BearingCase{0.0f, -1.0f, 3.14159f},
-                                         BearingCase{1.0f, 0.0f, 1.570795f},
-                                         BearingCase{-1.0f, 0.0f, 4.712385f},
-                                         BearingCase{0.0f, 0.0f, 4.712385f},
-                                         BearingCase{3.0f, 5e-7f, 1.570795f},
-                                         BearingCase{3.0f, -5e-7f, 1.570795f},
-                                         BearingCase{-3.0f, 5e-7f, 4.712385f}));
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, Bearing,
+    testing::Values(BearingCase{1.0f, 1.0f, 0.7853982f}, BearingCase{1.0f, -1.0f, 2.3561919f},
+                    BearingCase{-1.0f, -1.0f, 3.9269881f}, BearingCase{-1.0f, 1.0f, 5.4977818f},
+                    BearingCase{0.0f, 1.0f, 6.28318f}, BearingCase{0.0f, -1.0f, 3.14159f},
+                    BearingCase{1.0f, 0.0f, 1.570795f}, BearingCase{-1.0f, 0.0f, 4.712385f},
+                    BearingCase{0.0f, 0.0f, 4.712385f}, BearingCase{3.0f, 5e-7f, 1.570795f},
+                    BearingCase{3.0f, -5e-7f, 1.570795f}, BearingCase{-3.0f, 5e-7f, 4.712385f}));
 
 } // namespace

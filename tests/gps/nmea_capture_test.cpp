@@ -83,10 +83,12 @@ std::optional<ExpectedFix> ReadWellFormedGga(const std::string& sentence) {
     }
     fix.latitudeDegrees = std::stoi(f[2].substr(0, 2));
     fix.latitudeMinutes = std::strtof(f[2].substr(2).c_str(), nullptr);
-    fix.latitudeHemisphere = static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(f[3][0])));
+    fix.latitudeHemisphere =
+        static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(f[3][0])));
     fix.longitudeDegrees = std::stoi(f[4].substr(0, 3));
     fix.longitudeMinutes = std::strtof(f[4].substr(3).c_str(), nullptr);
-    fix.longitudeHemisphere = static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(f[5][0])));
+    fix.longitudeHemisphere =
+        static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(f[5][0])));
     fix.quality = f[6][0] - '0';
     fix.altitudeMetres = std::strtof(f[9].c_str(), nullptr);
     return fix;
@@ -131,7 +133,8 @@ TEST_F(NmeaCaptures, CutKeepsEverySentenceAndStartsTextsAtGga) {
                 bytes += static_cast<char>(c);
             }
             // A GGA sentence stands only at the start of a text.
-            for (std::size_t at = bytes.find('\n'); at + 1 < bytes.size(); at = bytes.find('\n', at + 1)) {
+            for (std::size_t at = bytes.find('\n'); at + 1 < bytes.size();
+                 at = bytes.find('\n', at + 1)) {
                 EXPECT_FALSE(StartsWithGgaIdentifier(bytes.substr(at + 1))) << bytes;
             }
             joined += bytes;

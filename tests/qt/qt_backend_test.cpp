@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -50,10 +51,11 @@ std::string MakeTemporaryDirectory() {
 std::wstring PlatformPath(const std::string& posixPath) {
     wchar_t path[4096];
     return PlatformPathFromPosix(posixPath.c_str(), path, 4096) ? std::wstring(path)
-                                                                 : std::wstring();
+                                                                : std::wstring();
 }
 
-// Runs a check on the modal window that the code under test opens next.
+// Runs a check on the modal window that the code under test opens next; one
+// that the check leaves open is closed after two seconds, as a failure.
 void WhenModalOpens(std::function<void(QWidget*)> check) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, check] {
@@ -61,6 +63,10 @@ void WhenModalOpens(std::function<void(QWidget*)> check) {
             poll->deleteLater();
             poll->stop();
             check(modal);
+            QTimer::singleShot(2000, modal, [modal] {
+                ADD_FAILURE() << "the modal window was left open";
+                modal->close();
+            });
         }
     });
     poll->start(10);
@@ -98,8 +104,7 @@ class QtBackendTest : public ::testing::Test {
             nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
         QTimer watchdog;
         watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout,
-                         [this] { EndDialog(backend->Dialog(), -2); });
+        QObject::connect(&watchdog, &QTimer::timeout, [this] { EndDialog(backend->Dialog(), -2); });
         watchdog.start(10000);
         return DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, ScriptedProc, 0);
     }
@@ -287,7 +292,10 @@ TEST_F(QtBackendTest, OpenFileDialogOffersRoutesInTheProgramDirectory) {
                 filters = files->nameFilters();
                 shownDirectory = files->directory().absolutePath();
                 if (c.choose) {
-                    files->selectFile(QString::fromStdString(directory + "B1.txt"));
+                    // Typed into the name field, as a user would choose it.
+                    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    name->setText(QString::fromStdString(directory + "B1.txt"));
                     static_cast<QDialog*>(files)->accept(); // public there
                 } else {
                     files->reject();
@@ -453,17 +461,20 @@ TEST_F(QtBackendTest, AnotherUserCannotReachTheRunningCopy) {
         if (message != WM_SHOWWINDOW) {
             return FALSE;
         }
+        // The owner reaches the socket; the same connection as "nobody" fails.
         const pid_t child = fork();
         if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) {
-                _exit(2);
-            }
-            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-            _exit(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 1
-                                                                                           : 0);
+            const auto* target = reinterpret_cast<sockaddr*>(&address);
+            if (connect(socket(AF_UNIX, SOCK_STREAM, 0), target, sizeof address) != 0) {
+                _exit(3);
+            }
+            if (setgid(65534) != 0 || setuid(65534) != 0) {
+                _exit(2);
+            }
+            _exit(connect(socket(AF_UNIX, SOCK_STREAM, 0), target, sizeof address) == 0 ? 1 : 0);
         }
         int status = 0;
         waitpid(child, &status, 0);
@@ -471,7 +482,7 @@ TEST_F(QtBackendTest, AnotherUserCannotReachTheRunningCopy) {
         EndDialog(dialog, 0);
         return FALSE;
     });
-    EXPECT_EQ(reached, 0) << "another user connected to the socket";
+    EXPECT_EQ(reached, 0) << "1: another user connected; 3: the owner could not";
 }
 
 TEST(InstanceSocket, LivesInAPrivateDirectory) {

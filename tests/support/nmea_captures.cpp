@@ -46,7 +46,8 @@ std::vector<std::wstring> CutIntoCycleTexts(const std::string& capturePath) {
             continue;
         }
         line = line.substr(0, MaxCycleTextLength);
-        if (!text.empty() && (StartsCycle(line) || text.size() + line.size() > MaxCycleTextLength)) {
+        if (!text.empty() &&
+            (StartsCycle(line) || text.size() + line.size() > MaxCycleTextLength)) {
             texts.push_back(text);
             text.clear();
         }

@@ -33,12 +33,14 @@ bool IsPortName(const wchar_t* name) {
 } // namespace
 
 void InitTestEnvironment(int& argc, char** argv) {
-    std::setlocale(LC_ALL, "C.UTF-8");
     if (QGuiApplication::instance() == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static QGuiApplication* application = new QGuiApplication(argc, argv);
         (void)application;
     }
+    // After Qt, which sets the user's locale: numbers and wide text as the
+    // program reads them.
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 TestBackend::TestBackend()

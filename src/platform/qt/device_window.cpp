@@ -52,8 +52,12 @@ QString TextOf(const wchar_t* text) {
 
 } // namespace
 
-int DialogUnitsToPixelsX(int units) { return static_cast<int>(std::lround(units * 1.5)); }
-int DialogUnitsToPixelsY(int units) { return static_cast<int>(std::lround(units * 1.625)); }
+int DialogUnitsToPixelsX(int units) {
+    return static_cast<int>(std::lround(units * 1.5));
+}
+int DialogUnitsToPixelsY(int units) {
+    return static_cast<int>(std::lround(units * 1.625));
+}
 
 int DeviceZoomFor(int availableHeight) {
     return availableHeight < 2 * DeviceScreenHeight ? 1 : 2;
@@ -91,8 +95,8 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
 
     auto* menuBar = new QWidget(this);
     FillBackground(menuBar, MenuBarColour);
-    menuBar->setGeometry(0, (DeviceScreenHeight - MenuBarHeight) * zoom_,
-                         DeviceScreenWidth * zoom_, MenuBarHeight * zoom_);
+    menuBar->setGeometry(0, (DeviceScreenHeight - MenuBarHeight) * zoom_, DeviceScreenWidth * zoom_,
+                         MenuBarHeight * zoom_);
 
     for (int i = 0; i < dialogTemplate.itemCount; ++i) {
         BuildControl(dialogTemplate.items[i]);
@@ -220,9 +224,13 @@ void DeviceWindow::SetCaption(const QString& caption) {
     setWindowTitle(caption);
 }
 
-QString DeviceWindow::Caption() const { return caption_->text(); }
+QString DeviceWindow::Caption() const {
+    return caption_->text();
+}
 
-void DeviceWindow::RefreshClientArea() { clientArea_->update(); }
+void DeviceWindow::RefreshClientArea() {
+    clientArea_->update();
+}
 
 void DeviceWindow::Activate() {
     if (isMinimized()) {

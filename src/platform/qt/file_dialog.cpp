@@ -47,8 +47,9 @@ BOOL RunOpenFileDialog(QWidget* owner, OPENFILENAMEW* record, const std::string&
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowTitle(record->lpstrTitle != nullptr ? QString::fromWCharArray(record->lpstrTitle)
-                                                        : QStringLiteral("Open"));
+    dialog.setWindowTitle(record->lpstrTitle != nullptr
+                              ? QString::fromWCharArray(record->lpstrTitle)
+                              : QStringLiteral("Open"));
     const QStringList filters = NameFiltersOf(record->lpstrFilter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

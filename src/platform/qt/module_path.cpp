@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsExecutableFile(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+bool IsExecutableFile(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
 
 std::string WorkingDirectory() {
     char buffer[PATH_MAX];
@@ -49,9 +51,10 @@ std::string FoundInSearchPath(const std::string& name) {
         }
         std::string directory = entries.substr(start, end - start);
         if (directory.empty()) {
-            directory = "."; // an empty entry is the working directory
+            directory.push_back('.'); // an empty entry is the working directory
         }
-        const std::string candidate = directory + "/" + name;
+        std::string candidate = directory;
+        candidate.append("/").append(name);
         if (IsExecutableFile(candidate)) {
             return candidate;
         }
@@ -84,7 +87,7 @@ std::string ExecutablePathFromArgument(const char* argument) {
         if (directory.empty()) {
             return ProcessExecutable();
         }
-        path = directory + "/" + path;
+        path = std::string(directory).append("/").append(path);
     }
     return WithoutDotSegments(path);
 }

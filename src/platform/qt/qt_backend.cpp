@@ -24,7 +24,9 @@ namespace {
 alignas(4) char DialogToken;
 alignas(4) char RunningCopyToken;
 
-HWND HandleOf(char& token) { return reinterpret_cast<HWND>(&token); }
+HWND HandleOf(char& token) {
+    return reinterpret_cast<HWND>(&token);
+}
 
 HWND WithoutLowestBit(HWND window) {
     return reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) &
@@ -56,7 +58,9 @@ QtBackend::~QtBackend() {
     ReleaseTargetDc(dc_);
 }
 
-HWND QtBackend::Dialog() const { return running_ ? HandleOf(DialogToken) : nullptr; }
+HWND QtBackend::Dialog() const {
+    return running_ ? HandleOf(DialogToken) : nullptr;
+}
 
 bool QtBackend::IsDialog(HWND window) const {
     return running_ && window != nullptr && window == HandleOf(DialogToken);
@@ -142,7 +146,9 @@ BOOL QtBackend::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return TRUE;
 }
 
-HDC QtBackend::GetDC(HWND window) { return IsDialog(window) ? dc_ : nullptr; }
+HDC QtBackend::GetDC(HWND window) {
+    return IsDialog(window) ? dc_ : nullptr;
+}
 
 BOOL QtBackend::GetClientRect(HWND window, RECT* rect) {
     if (!IsDialog(window)) {
@@ -154,6 +160,9 @@ BOOL QtBackend::GetClientRect(HWND window, RECT* rect) {
 }
 
 DWORD QtBackend::GetModuleFileName(wchar_t* fileName, DWORD size) {
+    if (fileName == nullptr || size == 0) {
+        return 0;
+    }
     wchar_t path[4096];
     if (!PlatformPathFromPosix(executablePath_.c_str(), path, 4096)) {
         fileName[0] = L'\0';

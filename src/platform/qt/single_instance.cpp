@@ -43,8 +43,8 @@ QString PrivateDirectory() {
         return QString();
     }
     struct stat info {};
-    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 077) != 0) {
         return QString();
     }
     return QFile::decodeName(path);
@@ -89,8 +89,7 @@ bool InstanceListener::Listen(const QString& path, std::function<void()> raise) 
     // The socket is made owner-only before it appears under its name, which
     // also replaces one left behind by a crashed run.
     server_.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&server_, &QLocalServer::newConnection, &server_,
-                     [this] { AcceptPending(); });
+    QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] { AcceptPending(); });
     return server_.listen(path);
 }
 
