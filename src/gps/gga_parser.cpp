@@ -204,7 +204,7 @@ std::int32_t TimePair(const wchar_t* time, int first) {
 
 // Upper case as in the C locale: only the letters a to z change.
 wchar_t UpperCase(wchar_t c) {
-    return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
 
 // Whole-text equality of a terminated working copy with a terminated text.

@@ -51,6 +51,7 @@ float BearingOf(float east, float north) {
     } else if (north > 0.0f) {
         bearing = a + TwoPi;
     } else {
+        // North below 0 (or not a number, which gives no number either way).
         bearing = a + Pi;
     }
     return static_cast<float>(bearing);

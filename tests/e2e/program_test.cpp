@@ -174,3 +174,53 @@ TEST_F(ProgramTest, StartDrawsSkyAndGroundFromThePseudoTerminalGps) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether a pixel of exactly this colour lies in the client rows given,
+// right of the Start and Route buttons.
+bool HasColour(const Screenshot& shot, int zoom, int fromRow, int toRow, std::uint32_t colour) {
+    for (int y = (NavigationBar + fromRow) * zoom; y < (NavigationBar + toRow) * zoom; ++y) {
+        for (int x = 40 * zoom; x < 215 * zoom; ++x) {
+            if (shot.At(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(ProgramTest, StartDrawsTheWaypointsAndZonesOfTheDataFiles) {
+    // A waypoint a mile ahead and a zone around a point two miles ahead,
+    // whose band holds the aircraft's 1787 feet.
+    directory.Write("waypoints.txt", "AHEAD 48.1340 11.5167 E\n");
+    directory.Write("zones.txt", "ZONE1 CTR A B D 0 3000 48.1373 11.5067 48.1373 11.5267 "
+                                 "48.1573 11.5267 48.1573 11.5067\n");
+    GpsTerminal gps(Sentence);
+    ASSERT_TRUE(gps.IsOpen());
+    ASSERT_TRUE(directory.Link("COM6", gps.SlavePath()));
+    ProgramRun program(directory, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+    const int zoom = ZoomOf(*window);
+    ASSERT_GT(zoom, 0);
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+
+    bool waypoint = false;
+    bool zone = false;
+    const bool drawn = WaitUntil(
+        [&] {
+            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
+            if (!shot) {
+                return false;
+            }
+            // Below the zoom value and above the readouts at the bottom.
+            waypoint = HasColour(*shot, zoom, 42, 226, 0x000000);
+            zone = HasColour(*shot, zoom, 30, 220, 0xFF0000);
+            return waypoint && zone;
+        },
+        FrameTimeout);
+    EXPECT_TRUE(drawn) << "waypoint " << waypoint << ", zone " << zone << "\n" << program.Log();
+}
+
+} // namespace

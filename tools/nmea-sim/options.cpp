@@ -1,0 +1,211 @@
+#include "options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseNumber(const char* text, double low, double high, double* value) {
+    char* end = nullptr;
+    const double parsed = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(parsed) || parsed < low || parsed > high) {
+        return false;
+    }
+    *value = parsed;
+    return true;
+}
+
+bool ParseWhole(const char* text, int low, int high, int* value) {
+    double parsed = 0.0;
+    if (!ParseNumber(text, low, high, &parsed) || parsed != std::floor(parsed)) {
+        return false;
+    }
+    *value = static_cast<int>(parsed);
+    return true;
+}
+
+// "DIR/SPEED": where the wind comes from (degrees true) and its speed (knots).
+bool ParseWind(const char* text, FlightOptions* flight) {
+    const char* slash = std::strchr(text, '/');
+    if (slash == nullptr) {
+        return false;
+    }
+    const std::string direction(text, static_cast<std::size_t>(slash - text));
+    return ParseNumber(direction.c_str(), 0.0, 360.0, &flight->windFromDegrees) &&
+           ParseNumber(slash + 1, 0.0, 100.0, &flight->windKnots);
+}
+
+// "HH:MM" or "HH:MM:SS", UTC.
+bool ParseTimeOfDay(const char* text, int* seconds) {
+    int hours = 0;
+    int minutes = 0;
+    int secs = 0;
+    char extra = 0;
+    const int fields = std::sscanf(text, "%2d:%2d:%2d%c", &hours, &minutes, &secs, &extra);
+    if (fields != 2 && fields != 3) {
+        return false;
+    }
+    if (fields == 2) {
+        secs = 0;
+    }
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || secs < 0 || secs > 59) {
+        return false;
+    }
+    *seconds = hours * 3600 + minutes * 60 + secs;
+    return true;
+}
+
+bool ParseBaud(const char* text, int* baud) {
+    return ParseWhole(text, 300, 921600, baud);
+}
+
+// Checks that need the whole command line.
+bool CheckTogether(const SimOptions& options, std::string* error) {
+    switch (options.mode) {
+    case SimMode::Fly:
+        if (options.route.empty()) {
+            *error = "fly needs --route (a route file of the program directory)";
+            return false;
+        }
+        // Against the wind on the approach the ground speed must stay well
+        // above 20 knots, below which the system would count the aircraft as
+        // landed in the air.
+        if (options.flight.windKnots >= std::min(65.0, options.flight.cruiseKnots) - 25.0) {
+            *error = "--wind: the wind must stay 25 knots below the approach speed (65 knots, "
+                     "or the cruise speed if slower)";
+            return false;
+        }
+        return true;
+    case SimMode::Replay:
+        if (options.file.empty()) {
+            *error = "replay needs the NMEA file to play";
+            return false;
+        }
+        return true;
+    case SimMode::Bridge:
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+const char* UsageText() {
+    return "usage:\n"
+           "  nmea-sim fly --dir DIR --route B1.txt [options]\n"
+           "      fly the route of a program directory: still, taxi, take-off, climb, the legs,\n"
+           "      descent, landing, stop\n"
+           "      --speed KT         cruise speed (default 100)\n"
+           "      --altitude FT      cruise altitude above sea level (default 2500)\n"
+           "      --wind DIR/KT      wind from DIR degrees true at KT knots (default none)\n"
+           "      --outage S         a GPS outage of S seconds (default none)\n"
+           "      --outage-at S      ... beginning S seconds into the flight (default: mid-cruise)\n"
+           "      --outage-silent    ... in which the receiver sends nothing (default: no-fix"
+           " sentences)\n"
+           "      --time HH:MM[:SS]  UTC time of day at the start (default: now)\n"
+           "      --geoid M          geoid separation in metres (default -32)\n"
+           "      --hold             after the flight, keep standing and sending until stopped\n"
+           "  nmea-sim replay FILE [--pace-by-second]\n"
+           "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
+           "      of its GGA time fields, or one burst a second\n"
+           "  nmea-sim bridge [--input DEVICE|-] [--input-baud N]\n"
+           "      pass a real receiver on (default: standard input, e.g. gpspipe -r): only its\n"
+           "      GGA sentences, as $GPGGA with a fresh checksum\n"
+           "common options:\n"
+           "  --link PATH        link the pseudo-terminal there, e.g. COM6 of a program directory\n"
+           "  --time-scale K     run K times faster than real time (default 1)\n"
+           "  --baud N           pace of the line (default 4800)\n"
+           "  --quiet            no line per second\n";
+}
+
+bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error) {
+    if (argc < 2) {
+        *error = "no mode given";
+        return false;
+    }
+    const std::string mode = argv[1];
+    if (mode == "fly") {
+        options->mode = SimMode::Fly;
+    } else if (mode == "replay") {
+        options->mode = SimMode::Replay;
+    } else if (mode == "bridge") {
+        options->mode = SimMode::Bridge;
+    } else {
+        *error = "unknown mode " + mode;
+        return false;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--quiet") {
+            options->quiet = true;
+            continue;
+        }
+        if (name == "--hold" && options->mode == SimMode::Fly) {
+            options->hold = true;
+            continue;
+        }
+        if (name == "--outage-silent" && options->mode == SimMode::Fly) {
+            options->outageKind = OutageKind::Silence;
+            continue;
+        }
+        if (name == "--pace-by-second" && options->mode == SimMode::Replay) {
+            options->paceBySecond = true;
+            continue;
+        }
+        if (name.rfind("--", 0) != 0) {
+            if (options->mode == SimMode::Replay && options->file.empty()) {
+                options->file = name;
+                continue;
+            }
+            *error = "unexpected argument " + name;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            *error = name + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        const SimMode m = options->mode;
+        FlightOptions& flight = options->flight;
+        bool ok = true;
+        if (name == "--link") {
+            options->link = value;
+        } else if (name == "--time-scale") {
+            ok = ParseNumber(value, 0.01, 1000.0, &options->timeScale);
+        } else if (name == "--baud") {
+            ok = ParseBaud(value, &options->baud);
+        } else if (name == "--dir" && m == SimMode::Fly) {
+            options->directory = value;
+        } else if (name == "--route" && m == SimMode::Fly) {
+            options->route = value;
+        } else if (name == "--speed" && m == SimMode::Fly) {
+            ok = ParseNumber(value, 40.0, 400.0, &flight.cruiseKnots);
+        } else if (name == "--altitude" && m == SimMode::Fly) {
+            ok = ParseNumber(value, 500.0, 20000.0, &flight.cruiseAltitudeFeet);
+        } else if (name == "--wind" && m == SimMode::Fly) {
+            ok = ParseWind(value, &flight);
+        } else if (name == "--outage" && m == SimMode::Fly) {
+            ok = ParseWhole(value, 0, 24 * 3600, &options->outageSeconds);
+        } else if (name == "--outage-at" && m == SimMode::Fly) {
+            ok = ParseWhole(value, 0, 24 * 3600, &options->outageStart);
+        } else if (name == "--time" && m == SimMode::Fly) {
+            ok = ParseTimeOfDay(value, &options->startTimeOfDay);
+        } else if (name == "--geoid" && m == SimMode::Fly) {
+            ok = ParseNumber(value, -120.0, 120.0, &options->geoidSeparation);
+        } else if (name == "--input" && m == SimMode::Bridge) {
+            options->input = value;
+        } else if (name == "--input-baud" && m == SimMode::Bridge) {
+            ok = ParseBaud(value, &options->inputBaud);
+        } else {
+            *error = "unknown option " + name + " for " + mode;
+            return false;
+        }
+        if (!ok) {
+            *error = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    return CheckTogether(*options, error);
+}

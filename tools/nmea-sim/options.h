@@ -1,0 +1,42 @@
+// The command line of nmea-sim.
+#pragma once
+
+#include "flight_model.h"
+
+#include <string>
+
+enum class SimMode { Fly, Replay, Bridge };
+
+enum class OutageKind { NoFix, Silence };
+
+struct SimOptions {
+    SimMode mode = SimMode::Fly;
+    std::string link; // where to link the pseudo-terminal; empty: only print it
+    double timeScale = 1.0;
+    int baud = 4800; // the line's pace
+    bool quiet = false;
+
+    // fly
+    std::string directory = ".";
+    std::string route;
+    FlightOptions flight;
+    double geoidSeparation = -32.0; // metres, as around the sample region
+    int startTimeOfDay = -1;        // UTC seconds since midnight; -1: now
+    int outageSeconds = 0;
+    int outageStart = -1; // seconds into the flight; -1: the middle of the cruise
+    OutageKind outageKind = OutageKind::NoFix;
+    bool hold = false; // keep standing and sending after the flight
+
+    // replay
+    std::string file;
+    bool paceBySecond = false;
+
+    // bridge
+    std::string input = "-"; // a device or file; "-": standard input
+    int inputBaud = 4800;
+};
+
+// False, with a message in error, for an unknown mode or option, a missing
+// or malformed value, or a value out of its range.
+bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error);
+const char* UsageText();

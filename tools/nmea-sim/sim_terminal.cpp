@@ -1,0 +1,102 @@
+#include "sim_terminal.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string SystemError(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+// The target of a symbolic link, or "" when path is none.
+std::string LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    return length < 0 ? std::string() : std::string(target, static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+SimTerminal::~SimTerminal() {
+    Unlink();
+    if (slave_ >= 0) {
+        close(slave_);
+    }
+    if (master_ >= 0) {
+        close(master_);
+    }
+}
+
+bool SimTerminal::Open(std::string* error) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    char name[128];
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        ptsname_r(master_, name, sizeof name) != 0) {
+        *error = SystemError("cannot create a pseudo-terminal");
+        return false;
+    }
+    slavePath_ = name;
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    termios settings{};
+    if (slave_ < 0 || tcgetattr(slave_, &settings) != 0) {
+        *error = SystemError("cannot open " + slavePath_);
+        return false;
+    }
+    cfmakeraw(&settings);
+    cfsetispeed(&settings, B4800);
+    cfsetospeed(&settings, B4800);
+    if (tcsetattr(slave_, TCSANOW, &settings) != 0) {
+        *error = SystemError("cannot set up " + slavePath_);
+        return false;
+    }
+    return true;
+}
+
+bool SimTerminal::Link(const std::string& path, std::string* replaced, std::string* error) {
+    replaced->clear();
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            *error = "refusing to replace " + path + ": it exists and is not a symbolic link";
+            return false;
+        }
+        *replaced = LinkTarget(path);
+    } else if (errno != ENOENT) {
+        *error = SystemError("cannot look at " + path);
+        return false;
+    }
+    // A new link beside it, then renamed over it: the path is never missing
+    // or half made for a reader.
+    const std::string fresh = path + ".nmea-sim." + std::to_string(getpid());
+    unlink(fresh.c_str());
+    if (symlink(slavePath_.c_str(), fresh.c_str()) != 0) {
+        *error = SystemError("cannot create the link " + path);
+        return false;
+    }
+    if (rename(fresh.c_str(), path.c_str()) != 0) {
+        *error = SystemError("cannot create the link " + path);
+        unlink(fresh.c_str());
+        return false;
+    }
+    linkPath_ = path;
+    return true;
+}
+
+void SimTerminal::Unlink() {
+    if (linkPath_.empty()) {
+        return;
+    }
+    if (LinkTarget(linkPath_) == slavePath_) {
+        unlink(linkPath_.c_str());
+    }
+    linkPath_.clear();
+}

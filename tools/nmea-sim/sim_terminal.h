@@ -1,0 +1,36 @@
+// The simulator's end of the serial line: a pseudo-terminal whose slave side
+// the system opens as its port, through a symbolic link such as COM6 in its
+// program directory.
+#pragma once
+
+#include <string>
+
+class SimTerminal {
+  public:
+    SimTerminal() = default;
+    ~SimTerminal(); // removes the link and closes the terminal
+    SimTerminal(const SimTerminal&) = delete;
+    SimTerminal& operator=(const SimTerminal&) = delete;
+
+    // Creates the pseudo-terminal, its slave side raw (no echo back to us,
+    // no line editing) and held open here too, so that the line stays up
+    // while the system closes and reopens its port. The master side does
+    // not block: what nobody reads is lost.
+    bool Open(std::string* error);
+    // Makes path a symbolic link to the slave side. An existing symbolic
+    // link there is replaced (replaced says to what it pointed); anything
+    // else at path is left alone and refused.
+    bool Link(const std::string& path, std::string* replaced, std::string* error);
+    // Removes the link, if it still points to this terminal.
+    void Unlink();
+
+    int MasterFd() const { return master_; }
+    const std::string& SlavePath() const { return slavePath_; }
+    const std::string& LinkPath() const { return linkPath_; }
+
+  private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    std::string linkPath_;
+};
