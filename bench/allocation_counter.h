@@ -40,5 +40,7 @@ int posix_memalign(void** memory, std::size_t alignment, std::size_t size) {
     *memory = memalign(alignment, size);
     return *memory != nullptr ? 0 : 12;
 }
-void free(void* memory) { __libc_free(memory); }
+void free(void* memory) {
+    __libc_free(memory);
+}
 }

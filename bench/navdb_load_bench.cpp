@@ -8,6 +8,8 @@
 #include "platform/win_ui.h"
 #include "support/test_backend.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -118,9 +120,5 @@ BENCHMARK(BM_LoadZones)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    InitTestEnvironment(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -17,6 +17,8 @@
 #include "platform/draw_target.h"
 #include "support/test_backend.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,8 +51,10 @@ void FillTables() {
         std::swprintf(WaypointTable.name[i], NameLength, L"WPT%d", i);
         // Ahead of the aircraft, spread across the view.
         WaypointTable.latitude[i] = static_cast<float>(Latitude + 0.005 + 0.0001 * i);
-        WaypointTable.longitude[i] = static_cast<float>(Longitude - 0.05 + 0.0001 * (i * 37 % 1000));
-        WaypointTable.kind[i] = i % 10 == 0 ? WaypointKindObstacle : (i < 100 && i % 3 == 0 ? 1 : 2);
+        WaypointTable.longitude[i] =
+            static_cast<float>(Longitude - 0.05 + 0.0001 * (i * 37 % 1000));
+        WaypointTable.kind[i] =
+            i % 10 == 0 ? WaypointKindObstacle : (i < 100 && i % 3 == 0 ? 1 : 2);
         WaypointTable.elevation[i] = 1500.0f;
         if (i < MaxRunways && WaypointTable.kind[i] == 1) {
             WaypointTable.runwayLat1[i] = WaypointTable.latitude[i] - 0.003f;
@@ -67,7 +71,8 @@ void FillTables() {
         zone.ceiling = zone.floor + 2500;
         for (int k = 0; k < MaxZoneVertices; ++k) {
             const double angle = 6.28318 * k / MaxZoneVertices;
-            zone.latitude[k] = static_cast<float>(Latitude + 0.02 + 0.0005 * z + 0.01 * std::cos(angle));
+            zone.latitude[k] =
+                static_cast<float>(Latitude + 0.02 + 0.0005 * z + 0.01 * std::cos(angle));
             zone.longitude[k] = static_cast<float>(Longitude + 0.02 * std::sin(angle));
         }
     }
@@ -108,17 +113,23 @@ void RunCycles(benchmark::State& state, bool fullTables, bool qtRaster) {
         OnCycleTick(backend.Dialog(), CycleTimer);
         allocations += HeapAllocations.load() - before;
     }
-    state.counters["allocs/cycle"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs/cycle"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                        static_cast<double>(state.iterations()));
     if (!qtRaster) {
         ReleaseTargetDc(WindowDc);
     }
     ResetSystemState();
 }
 
-void BM_CycleOnTheSentence(benchmark::State& state) { RunCycles(state, false, true); }
-void BM_CycleFullTables(benchmark::State& state) { RunCycles(state, true, true); }
-void BM_CycleFullTablesSystemOnly(benchmark::State& state) { RunCycles(state, true, false); }
+void BM_CycleOnTheSentence(benchmark::State& state) {
+    RunCycles(state, false, true);
+}
+void BM_CycleFullTables(benchmark::State& state) {
+    RunCycles(state, true, true);
+}
+void BM_CycleFullTablesSystemOnly(benchmark::State& state) {
+    RunCycles(state, true, false);
+}
 
 BENCHMARK(BM_CycleOnTheSentence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CycleFullTables)->Unit(benchmark::kMicrosecond);
@@ -127,9 +138,5 @@ BENCHMARK(BM_CycleFullTablesSystemOnly)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    InitTestEnvironment(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

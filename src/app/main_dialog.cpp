@@ -22,8 +22,7 @@ inline constexpr int CommandDone = IDOK;
 
 void InitMainDialog(HWND dialog) {
     const DWORD length = GetModuleFileNameW(nullptr, ModulePath, ModulePathCapacity);
-    if (length == 0 || length >= ModulePathCapacity ||
-        !GetProgramDirectory(ModulePath)) {
+    if (length == 0 || length >= ModulePathCapacity || !GetProgramDirectory(ModulePath)) {
         // A path that does not fit is refused rather than cut: a cut path
         // would name another directory.
         ModulePath[0] = L'\0';
@@ -74,8 +73,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, wchar_t* /*comma
     HWND running = FindWindowW(MainWindowClass, nullptr);
     if (running != nullptr) {
         // The lowest bit asks for the running window's owned windows too.
-        SetForegroundWindow(
-            reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(running) | 1u));
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(running) | 1u));
         return 0;
     }
     CyclePeriod = NavigationCyclePeriod;
@@ -92,7 +90,8 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, wchar_t* /*comma
     }
 
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG);
-    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(instance, resource));
+    const auto* dialogTemplate =
+        static_cast<const DialogTemplate*>(LoadResource(instance, resource));
     return static_cast<int>(
         DialogBoxIndirectParamW(instance, dialogTemplate, nullptr, MainDialogProc, 0));
 }

@@ -7,7 +7,9 @@ TextCursorRecord TextCursor{};
 
 namespace {
 
-HDC CurrentDc() { return DrawSurface.dc != nullptr ? *DrawSurface.dc : nullptr; }
+HDC CurrentDc() {
+    return DrawSurface.dc != nullptr ? *DrawSurface.dc : nullptr;
+}
 
 void DeleteIfHeld(HGDIOBJ object) {
     if (object != nullptr) {
@@ -55,7 +57,8 @@ COLORREF MakeRgb(int r, int g, int b) {
 }
 
 void SetDrawColor(int r, int g, int b) {
-    const COLORREF penColour = static_cast<COLORREF>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
+    const COLORREF penColour =
+        static_cast<COLORREF>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
     HPEN pen = CreatePen(PS_SOLID, SurfacePenWidth, penColour);
     HBRUSH fill = CreateSolidBrush(MakeRgb(r, g, b));
     SelectObject(CurrentDc(), pen);
@@ -66,9 +69,13 @@ void SetDrawColor(int r, int g, int b) {
     SetROP2(CurrentDc(), R2_COPYPEN);
 }
 
-void MoveToScreen(int x, int y) { MoveToEx(CurrentDc(), x, y, nullptr); }
+void MoveToScreen(int x, int y) {
+    MoveToEx(CurrentDc(), x, y, nullptr);
+}
 
-void LineToScreen(int x, int y) { LineTo(CurrentDc(), x, y); }
+void LineToScreen(int x, int y) {
+    LineTo(CurrentDc(), x, y);
+}
 
 void ResetDrawSurface() {
     ReleaseDrawObjects();

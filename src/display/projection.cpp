@@ -25,8 +25,10 @@ void RotateIntoView(float x1, float y1, float x2, float y2, float angle) {
     const float dy = y1 - y2;
     const float q = dx * dx + dy * dy;
     const float d = static_cast<float>(std::sqrt(static_cast<double>(q)));
-    RotatedPoint.x = static_cast<float>(static_cast<double>(d) * std::sin(static_cast<double>(angle)));
-    RotatedPoint.y = static_cast<float>(static_cast<double>(d) * std::cos(static_cast<double>(angle)));
+    RotatedPoint.x =
+        static_cast<float>(static_cast<double>(d) * std::sin(static_cast<double>(angle)));
+    RotatedPoint.y =
+        static_cast<float>(static_cast<double>(d) * std::cos(static_cast<double>(angle)));
 }
 
 void ProjectPerspective(float x, float y) {

@@ -35,7 +35,8 @@ void DrawReferenceCross() {
 }
 
 void DrawPitchMarks() {
-    const float step = static_cast<float>(static_cast<double>(AircraftState.groundSpeed * 5.0f) / 3600.0);
+    const float step =
+        static_cast<float>(static_cast<double>(AircraftState.groundSpeed * 5.0f) / 3600.0);
     SetDrawColor(0, 128, 0);
     for (int k = 1; k <= 5; k += 2) {
         ProjectPerspective(0.0f, static_cast<float>(k) * step);

@@ -31,7 +31,8 @@ void DrawTextLine(const wchar_t* text) {
     ExtTextOutW(dc, TextCursor.x, TextCursor.y, 0, nullptr, TextLine,
                 static_cast<UINT>(TextLineLength), nullptr);
     // Saturates: a cursor placed on a far-off point must not overflow.
-    TextCursor.y = TextCursor.y > INT32_MAX - TextLinePitch ? INT32_MAX : TextCursor.y + TextLinePitch;
+    TextCursor.y =
+        TextCursor.y > INT32_MAX - TextLinePitch ? INT32_MAX : TextCursor.y + TextLinePitch;
 }
 
 void DrawNumber(std::int32_t value) {

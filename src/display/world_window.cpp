@@ -37,6 +37,10 @@ void MoveToWorld(float x, float y) {
     TextCursor.y = py;
 }
 
-void LineToWorld(float x, float y) { LineToScreen(MapX(x), MapY(y)); }
+void LineToWorld(float x, float y) {
+    LineToScreen(MapX(x), MapY(y));
+}
 
-void ResetWorldWindow() { ViewWindow = ViewWindowRecord{}; }
+void ResetWorldWindow() {
+    ViewWindow = ViewWindowRecord{};
+}

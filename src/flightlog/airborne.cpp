@@ -2,4 +2,6 @@
 
 bool Airborne = false;
 
-void ResetAirborne() { Airborne = false; }
+void ResetAirborne() {
+    Airborne = false;
+}

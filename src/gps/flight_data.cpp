@@ -28,5 +28,6 @@ void DrawFlightData() {
     SetTextCursor(0, 28);
     DrawNumber(TruncateToInt(ViewScale));
     DrawReadout(192, 228, L"GS %d", TruncateToInt(AircraftState.groundSpeed));
-    DrawReadout(0, 228, L"ALT %d", TruncateToInt(static_cast<double>(GgaFix.altitudeMetres) * 3.278));
+    DrawReadout(0, 228, L"ALT %d",
+                TruncateToInt(static_cast<double>(GgaFix.altitudeMetres) * 3.278));
 }

@@ -17,7 +17,9 @@ namespace {
 constexpr int PortLineCapacity = 400;
 constexpr DWORD DcbLength = 28;
 
-bool IsPortNumber(std::int32_t port) { return port >= 0 && port < PortCount; }
+bool IsPortNumber(std::int32_t port) {
+    return port >= 0 && port < PortCount;
+}
 
 // The next line of port.txt; a missing line reads as empty.
 void ReadPortLine(std::FILE* file, wchar_t* line) {
@@ -142,4 +144,6 @@ HANDLE CurrentPortHandle() {
     return SerialLink.portHandles[SerialLink.portIndex];
 }
 
-void ResetSerialLink() { SerialLink = SerialLinkRecord{}; }
+void ResetSerialLink() {
+    SerialLink = SerialLinkRecord{};
+}

@@ -24,7 +24,9 @@ namespace {
 constexpr double CorridorHalfWidth = 1.0 / 240.0; // degrees, a quarter of a mile
 constexpr int ValueCapacity = 12;
 
-float Beside(float x, double offset) { return static_cast<float>(static_cast<double>(x) + offset); }
+float Beside(float x, double offset) {
+    return static_cast<float>(static_cast<double>(x) + offset);
+}
 
 void ProjectRoutePoint(int k) {
     const int waypoint = ActiveRoute.waypoint[k];
@@ -88,7 +90,8 @@ void DrawRoute() {
             rightEnd = ProjectedPoint;
             if (rotated.y > 0.0f && rotated.y > from.y) {
                 // Where the leg crosses the aircraft's abeam line.
-                const float x0 = from.x + (rotated.x - from.x) * (0.0f - from.y) / (rotated.y - from.y);
+                const float x0 =
+                    from.x + (rotated.x - from.x) * (0.0f - from.y) / (rotated.y - from.y);
                 MoveToWorld(Beside(x0, -CorridorHalfWidth), 0.0f);
                 LineToWorld(leftEnd.x, leftEnd.y);
                 MoveToWorld(Beside(x0, CorridorHalfWidth), 0.0f);

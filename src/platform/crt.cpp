@@ -124,8 +124,8 @@ wchar_t* _itow(int value, wchar_t* buffer, int radix) {
     int count = 0;
     const bool negative = radix == 10 && value < 0;
     // Other radixes show the bit pattern, as an unsigned value.
-    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value)
-                                       : static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
         const std::uint32_t digit = magnitude % static_cast<std::uint32_t>(radix);
         digits[count++] = static_cast<wchar_t>(digit < 10 ? L'0' + digit : L'a' + digit - 10);

@@ -72,8 +72,8 @@ int CountObjects(ObjectKind kind) {
 
 // Liang-Barsky clipping of the segment to the rectangle [lo, hi] on both
 // axes; false when nothing of it lies inside.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY,
-                 double hiX, double hiY) {
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX,
+                 double hiY) {
     double t0 = 0.0;
     double t1 = 1.0;
     const double dx = x1 - x0;
@@ -124,8 +124,12 @@ void ReleaseTargetDc(HDC dc) {
     }
 }
 
-int LivePenCount() { return CountObjects(ObjectKind::Pen); }
-int LiveBrushCount() { return CountObjects(ObjectKind::Brush); }
+int LivePenCount() {
+    return CountObjects(ObjectKind::Pen);
+}
+int LiveBrushCount() {
+    return CountObjects(ObjectKind::Brush);
+}
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
     if (style != PS_SOLID) {
@@ -134,7 +138,9 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
     return CreateObject(ObjectKind::Pen, colour, width);
 }
 
-HBRUSH CreateSolidBrush(COLORREF colour) { return CreateObject(ObjectKind::Brush, colour, 0); }
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    return CreateObject(ObjectKind::Brush, colour, 0);
+}
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     DeviceContext* context = ContextOf(dc);
@@ -232,8 +238,8 @@ BOOL LineTo(HDC dc, int x, int y) {
     return TRUE;
 }
 
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT /*options*/, const RECT* /*clip*/,
-                 const wchar_t* text, UINT length, const int* /*spacing*/) {
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT /*options*/, const RECT* /*clip*/, const wchar_t* text,
+                 UINT length, const int* /*spacing*/) {
     DeviceContext* context = ContextOf(dc);
     if (context == nullptr || text == nullptr) {
         return FALSE;

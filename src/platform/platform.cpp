@@ -12,8 +12,12 @@ namespace {
 PlatformBackend* Backend = nullptr;
 } // namespace
 
-void SetPlatformBackend(PlatformBackend* backend) { Backend = backend; }
-PlatformBackend* ActivePlatformBackend() { return Backend; }
+void SetPlatformBackend(PlatformBackend* backend) {
+    Backend = backend;
+}
+PlatformBackend* ActivePlatformBackend() {
+    return Backend;
+}
 
 // Default serial ports: the POSIX devices in the executable's directory.
 HANDLE PlatformBackend::CreateComFile(const wchar_t* deviceName) {
@@ -43,11 +47,15 @@ BOOL PlatformBackend::GetCommState(HANDLE file, DCB* settings) {
 BOOL PlatformBackend::SetCommState(HANDLE file, DCB* settings) {
     return ComDeviceSetState(file, settings);
 }
-BOOL PlatformBackend::PurgeComm(HANDLE file, DWORD flags) { return ComDevicePurge(file, flags); }
+BOOL PlatformBackend::PurgeComm(HANDLE file, DWORD flags) {
+    return ComDevicePurge(file, flags);
+}
 BOOL PlatformBackend::ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead) {
     return ComDeviceRead(file, buffer, bytesToRead, bytesRead);
 }
-BOOL PlatformBackend::CloseHandle(HANDLE object) { return ComDeviceClose(object); }
+BOOL PlatformBackend::CloseHandle(HANDLE object) {
+    return ComDeviceClose(object);
+}
 
 BOOL SetDlgItemTextW(HWND dialog, int controlId, const wchar_t* text) {
     return Backend ? Backend->SetDlgItemText(dialog, controlId, text) : FALSE;
@@ -61,7 +69,9 @@ int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC /*callback*/) {
     return Backend ? Backend->SetTimer(window, id, elapse) : 0;
 }
-BOOL KillTimer(HWND window, UINT_PTR id) { return Backend ? Backend->KillTimer(window, id) : FALSE; }
+BOOL KillTimer(HWND window, UINT_PTR id) {
+    return Backend ? Backend->KillTimer(window, id) : FALSE;
+}
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return Backend ? Backend->PostMessage(window, message, wParam, lParam) : FALSE;
 }
@@ -71,8 +81,12 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     }
     return Backend ? Backend->GetDC(window) : nullptr;
 }
-BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* /*paint*/) { return TRUE; }
-HDC GetDC(HWND window) { return Backend ? Backend->GetDC(window) : nullptr; }
+BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* /*paint*/) {
+    return TRUE;
+}
+HDC GetDC(HWND window) {
+    return Backend ? Backend->GetDC(window) : nullptr;
+}
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (rect == nullptr) {
         return FALSE;
@@ -128,8 +142,12 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE /*instance*/, const DialogTemplate* di
     }
     return Backend->DialogBox(dialogTemplate, owner, dialogProc, initParam);
 }
-BOOL SHInitExtraControls() { return TRUE; }
-BOOL SHInitDialog(SHINITDLGINFO* info) { return info != nullptr ? TRUE : FALSE; }
+BOOL SHInitExtraControls() {
+    return TRUE;
+}
+BOOL SHInitDialog(SHINITDLGINFO* info) {
+    return info != nullptr ? TRUE : FALSE;
+}
 
 HANDLE CreateFileW(const wchar_t* fileName, DWORD /*desiredAccess*/, DWORD /*shareMode*/,
                    void* /*securityAttributes*/, DWORD /*creationDisposition*/,
@@ -148,8 +166,11 @@ BOOL GetCommState(HANDLE file, DCB* settings) {
 BOOL SetCommState(HANDLE file, DCB* settings) {
     return Backend && settings ? Backend->SetCommState(file, settings) : FALSE;
 }
-BOOL PurgeComm(HANDLE file, DWORD flags) { return Backend ? Backend->PurgeComm(file, flags) : FALSE; }
-BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* /*overlapped*/) {
+BOOL PurgeComm(HANDLE file, DWORD flags) {
+    return Backend ? Backend->PurgeComm(file, flags) : FALSE;
+}
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead,
+              void* /*overlapped*/) {
     if (bytesRead != nullptr) {
         *bytesRead = 0;
     }

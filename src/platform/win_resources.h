@@ -82,4 +82,6 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
 
 // The icon behind a handle from LoadIconW, or null.
-inline const IconImage* IconOfHandle(HICON icon) { return reinterpret_cast<const IconImage*>(icon); }
+inline const IconImage* IconOfHandle(HICON icon) {
+    return reinterpret_cast<const IconImage*>(icon);
+}

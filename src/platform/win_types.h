@@ -58,5 +58,9 @@ struct POINT {
     LONG y;
 };
 
-inline constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
-inline constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+inline constexpr WORD LOWORD(WPARAM value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+inline constexpr WORD HIWORD(WPARAM value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}

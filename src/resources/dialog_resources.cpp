@@ -15,12 +15,23 @@ const DialogItemTemplate MainDialogItems[] = {
 };
 
 const DialogTemplate MainDialog = {
-    0x10C800C0,     0,    6, 18, 160, 166, MainWindowClass, MainWindowCaption, 8, L"Tahoma",
-    MainDialogItems, 8,
+    .style = 0x10C800C0,
+    .exStyle = 0,
+    .x = 6,
+    .y = 18,
+    .cx = 160,
+    .cy = 166,
+    .className = MainWindowClass,
+    .caption = MainWindowCaption,
+    .pointSize = 8,
+    .fontName = L"Tahoma",
+    .items = MainDialogItems,
+    .itemCount = 8,
 };
 
 // Icon 8001: a round moving-map view, sky over ground, with a runway running
 // to the horizon and the red reference cross.
+// clang-format off
 const char* const MainIconRows[32] = {
     "00000000000000000000000000000000",
     "00000000000111111111100000000000",
@@ -55,12 +66,13 @@ const char* const MainIconRows[32] = {
     "00000000000111111111100000000000",
     "00000000000000000000000000000000",
 };
+// clang-format on
 
 const IconImage MainIcon = {
     32,
     32,
-    {0x00FFFFFF, 0x00000000, 0x00FFC440, 0x0096FF82, 0x000000FF, 0x00008000, 0x00A0A0A0,
-     0x00FFFFFF, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0x00FFFFFF, 0x00000000, 0x00FFC440, 0x0096FF82, 0x000000FF, 0x00008000, 0x00A0A0A0, 0x00FFFFFF,
+     0, 0, 0, 0, 0, 0, 0, 0},
     MainIconRows,
 };
 

@@ -6,8 +6,8 @@
 
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
-#include "app/view_scale.h"
 #include "app/system_state.h"
+#include "app/view_scale.h"
 #include "display/draw_surface.h"
 #include "gps/serial_link.h"
 #include "platform/win_serial.h"
@@ -31,9 +31,8 @@ class CycleFixture : public testing::Test {
         ResetSystemState();
         backend.SetDialogProc(CycleDialogProc);
         SerialLink.portIndex = 6;
-        SerialLink.portHandles[6] =
-            CreateFileW(L"COM6:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                        nullptr);
+        SerialLink.portHandles[6] = CreateFileW(L"COM6:", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                OPEN_EXISTING, 0, nullptr);
         WindowDc = GetDC(backend.Dialog());
         ViewScale = 8.0f;
         HorizonRow = 27;

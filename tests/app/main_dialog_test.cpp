@@ -35,12 +35,11 @@ TEST_F(MainDialogTest, MessagesReturnWhatTheTableSays) {
         WPARAM wParam;
         INT_PTR result;
     };
-    for (const Case& c : {Case{WM_SIZE, 0, TRUE}, Case{WM_PAINT, 0, FALSE},
-                          Case{WM_SHOWWINDOW, 1, FALSE}, Case{WM_INITDIALOG, 0, TRUE},
-                          Case{WM_TIMER, 2, TRUE}, Case{0x0200, 0, FALSE},
-                          Case{WM_COMMAND, ControlLatitudeLabel, FALSE},
-                          Case{WM_COMMAND, ControlLongitudeLabel, FALSE},
-                          Case{WM_COMMAND, 4711, FALSE}}) {
+    for (const Case& c :
+         {Case{WM_SIZE, 0, TRUE}, Case{WM_PAINT, 0, FALSE}, Case{WM_SHOWWINDOW, 1, FALSE},
+          Case{WM_INITDIALOG, 0, TRUE}, Case{WM_TIMER, 2, TRUE}, Case{0x0200, 0, FALSE},
+          Case{WM_COMMAND, ControlLatitudeLabel, FALSE},
+          Case{WM_COMMAND, ControlLongitudeLabel, FALSE}, Case{WM_COMMAND, 4711, FALSE}}) {
         EXPECT_EQ(backend.Send(c.message, c.wParam), c.result) << c.message << " " << c.wParam;
     }
     EXPECT_EQ(backend.SerialReadCount(), 0); // a timer of another identifier reads nothing

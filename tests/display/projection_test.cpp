@@ -1,10 +1,10 @@
 // The heading-up rotation and the perspective towards the horizon.
 #include "display/projection.h"
-#include "display/scene_fixture.h"
+#include "support/recording_scene.h"
 
 namespace {
 
-using Projection = SceneFixture;
+using Projection = RecordingScene;
 
 TEST_F(Projection, TheAircraftsOwnPositionIsTheOrigin) {
     for (float track : {0.0f, 1.0f, 4.0f}) {

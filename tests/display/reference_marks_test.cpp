@@ -1,12 +1,12 @@
 // The reference cross and the speed dashes.
 #include "display/projection.h"
 #include "display/reference_marks.h"
-#include "display/scene_fixture.h"
 #include "display/world_window.h"
+#include "support/recording_scene.h"
 
 namespace {
 
-using ReferenceMarks = SceneFixture;
+using ReferenceMarks = RecordingScene;
 
 TEST_F(ReferenceMarks, CrossColourFollowsTheFixState) {
     struct Case {

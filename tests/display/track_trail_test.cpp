@@ -1,11 +1,11 @@
 // The trail: which recorded points the red line joins.
-#include "display/scene_fixture.h"
 #include "display/track_trail.h"
 #include "flightlog/raw_data.h"
+#include "support/recording_scene.h"
 
 namespace {
 
-class Trail : public SceneFixture {
+class Trail : public RecordingScene {
   protected:
     // Every point just ahead of the aircraft, except the one expected to
     // start the line (ahead to the right) and the one before it (to the left).

@@ -1,16 +1,16 @@
 // Waypoint symbols by kind, distance and altitude.
 #include "display/projection.h"
-#include "display/scene_fixture.h"
 #include "display/waypoint_symbols.h"
 #include "display/world_window.h"
 #include "navdb/waypoint_file.h"
+#include "support/recording_scene.h"
 
 #include <cwchar>
 #include <limits>
 
 namespace {
 
-class WaypointSymbols : public SceneFixture {
+class WaypointSymbols : public RecordingScene {
   protected:
     int Add(const wchar_t* name, float latitude, float longitude, int kind, float elevation = 0) {
         const int i = WaypointTable.count++;

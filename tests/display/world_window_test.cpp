@@ -52,7 +52,7 @@ TEST_F(WorldWindowTest, FarPointsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(MapX(-1e30f), -2147483647 - 1);
     EXPECT_EQ(MapX(inf), 2147483647);
     EXPECT_EQ(MapX(nan), 0);
-    EXPECT_EQ(MapY(-1e30f), 2147483647);     // far below: 269 + a huge number
+    EXPECT_EQ(MapY(-1e30f), 2147483647);      // far below: 269 + a huge number
     EXPECT_EQ(MapY(1e30f), 269 - 2147483647); // far ahead
     EXPECT_EQ(MapY(nan), 269);
 }

@@ -1,11 +1,11 @@
 // Zone outlines: which zones, in which colour, through which vertices.
-#include "display/scene_fixture.h"
 #include "display/zone_outlines.h"
 #include "navdb/zone_file.h"
+#include "support/recording_scene.h"
 
 namespace {
 
-class ZoneOutlines : public SceneFixture {
+class ZoneOutlines : public RecordingScene {
   protected:
     void AddZone(int floor, int ceiling, std::initializer_list<std::pair<float, float>> vertices) {
         ZoneRecord& zone = ZoneTable.zone[ZoneTable.count++];

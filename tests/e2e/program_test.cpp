@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -143,39 +144,36 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
                                            Ending{"CloseRequest", false, 0}),
                          [](const auto& ending) { return std::string(ending.param.name); });
 
-TEST_F(ProgramTest, StartDrawsSkyAndGroundFromThePseudoTerminalGps) {
-    GpsTerminal gps(Sentence);
-    ASSERT_TRUE(gps.IsOpen());
-    ASSERT_TRUE(directory.Link("COM6", gps.SlavePath()));
-    ProgramRun program(directory, server);
-    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
-    ASSERT_TRUE(window) << program.Log();
-    const int zoom = ZoomOf(*window);
-    ASSERT_GT(zoom, 0);
+// The program started with a pseudo-terminal GPS on COM6 and Start pressed.
+class StartedProgramTest : public ProgramTest {
+  protected:
+    void StartWithGps() {
+        gps = std::make_unique<GpsTerminal>(Sentence);
+        ASSERT_TRUE(gps->IsOpen());
+        ASSERT_TRUE(directory.Link("COM6", gps->SlavePath()));
+        program = std::make_unique<ProgramRun>(directory, server);
+        const std::optional<WindowId> found = WaitForWindow(server, Caption, WindowTimeout);
+        ASSERT_TRUE(found) << program->Log();
+        window = *found;
+        zoom = ZoomOf(window);
+        ASSERT_GT(zoom, 0);
+        ASSERT_TRUE(ClickDevicePoint(window, StartX, StartY));
+    }
+    // Polls screenshots until the frame meets the condition.
+    template <typename Condition> bool WaitForFrame(Condition condition) {
+        return WaitUntil(
+            [&] {
+                const std::optional<Screenshot> shot = TakeScreenshot(server, window);
+                return shot && condition(*shot);
+            },
+            FrameTimeout);
+    }
 
-    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
-
-    // The sky band lies above the horizon row 27, the ground band below it.
-    double sky = 0;
-    double ground = 0;
-    const bool drawn = WaitUntil(
-        [&] {
-            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
-            if (!shot) {
-                return false;
-            }
-            sky = ShareOfColour(*shot, zoom, 13, Sky);
-            ground = ShareOfColour(*shot, zoom, 150, Ground);
-            return sky > 0.9 && ground > 0.9;
-        },
-        FrameTimeout);
-    EXPECT_TRUE(drawn) << "sky " << sky << ", ground " << ground << "\n" << program.Log();
-    EXPECT_TRUE(program.IsRunning());
-}
-
-} // namespace
-
-namespace {
+    std::unique_ptr<GpsTerminal> gps;
+    std::unique_ptr<ProgramRun> program;
+    WindowId window = 0;
+    int zoom = 0;
+};
 
 // Whether a pixel of exactly this colour lies in the client rows given,
 // right of the Start and Route buttons.
@@ -190,37 +188,36 @@ bool HasColour(const Screenshot& shot, int zoom, int fromRow, int toRow, std::ui
     return false;
 }
 
-TEST_F(ProgramTest, StartDrawsTheWaypointsAndZonesOfTheDataFiles) {
+TEST_F(StartedProgramTest, StartDrawsSkyAndGroundFromThePseudoTerminalGps) {
+    StartWithGps();
+    // The sky band lies above the horizon row 27, the ground band below it.
+    double sky = 0;
+    double ground = 0;
+    const bool drawn = WaitForFrame([&](const Screenshot& shot) {
+        sky = ShareOfColour(shot, zoom, 13, Sky);
+        ground = ShareOfColour(shot, zoom, 150, Ground);
+        return sky > 0.9 && ground > 0.9;
+    });
+    EXPECT_TRUE(drawn) << "sky " << sky << ", ground " << ground << "\n" << program->Log();
+    EXPECT_TRUE(program->IsRunning());
+}
+
+TEST_F(StartedProgramTest, StartDrawsTheWaypointsAndZonesOfTheDataFiles) {
     // A waypoint a mile ahead and a zone around a point two miles ahead,
     // whose band holds the aircraft's 1787 feet.
     directory.Write("waypoints.txt", "AHEAD 48.1340 11.5167 E\n");
     directory.Write("zones.txt", "ZONE1 CTR A B D 0 3000 48.1373 11.5067 48.1373 11.5267 "
                                  "48.1573 11.5267 48.1573 11.5067\n");
-    GpsTerminal gps(Sentence);
-    ASSERT_TRUE(gps.IsOpen());
-    ASSERT_TRUE(directory.Link("COM6", gps.SlavePath()));
-    ProgramRun program(directory, server);
-    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
-    ASSERT_TRUE(window) << program.Log();
-    const int zoom = ZoomOf(*window);
-    ASSERT_GT(zoom, 0);
-    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
-
+    StartWithGps();
     bool waypoint = false;
     bool zone = false;
-    const bool drawn = WaitUntil(
-        [&] {
-            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
-            if (!shot) {
-                return false;
-            }
-            // Below the zoom value and above the readouts at the bottom.
-            waypoint = HasColour(*shot, zoom, 42, 226, 0x000000);
-            zone = HasColour(*shot, zoom, 30, 220, 0xFF0000);
-            return waypoint && zone;
-        },
-        FrameTimeout);
-    EXPECT_TRUE(drawn) << "waypoint " << waypoint << ", zone " << zone << "\n" << program.Log();
+    const bool drawn = WaitForFrame([&](const Screenshot& shot) {
+        // Below the zoom value and above the readouts at the bottom.
+        waypoint = HasColour(shot, zoom, 42, 226, 0x000000);
+        zone = HasColour(shot, zoom, 30, 220, 0xFF0000);
+        return waypoint && zone;
+    });
+    EXPECT_TRUE(drawn) << "waypoint " << waypoint << ", zone " << zone << "\n" << program->Log();
 }
 
 } // namespace

@@ -16,11 +16,9 @@ TEST_F(TakeoffLanding, TransitionsComeInTheThirdQualifyingCycleInARow) {
         int transition;
     };
     const Case cases[] = {
-        {false, {31, 31, 31}, 3},
-        {false, {31, 29, 31, 31, 31}, 5},
+        {false, {31, 31, 31}, 3},     {false, {31, 29, 31, 31, 31}, 5},
         {false, {30, 30, 30, 30}, 0}, // exactly 30 never counts
-        {true, {19, 19, 19}, 3},
-        {true, {19, 25, 19, 19, 19}, 5},
+        {true, {19, 19, 19}, 3},      {true, {19, 25, 19, 19, 19}, 5},
         {true, {20, 20, 20, 20}, 0}, // exactly 20 counts as fast
     };
     for (const Case& c : cases) {

@@ -1,29 +1,16 @@
 // The flight data readout: values and their conversions.
-#include "app/main_window.h"
-#include "app/system_state.h"
 #include "app/view_scale.h"
-#include "display/draw_surface.h"
 #include "gps/aircraft_state.h"
 #include "gps/flight_data.h"
 #include "gps/gga_fix.h"
-#include "support/recording_target.h"
-#include "support/test_backend.h"
+#include "support/recording_scene.h"
 
-#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
-class FlightData : public testing::Test {
+class FlightData : public RecordingScene {
   protected:
-    void SetUp() override {
-        ResetSystemState();
-        WindowDc = CreateTargetDc(&recording);
-        InitDrawSurface(&WindowDc, backend.Dialog());
-    }
-    void TearDown() override {
-        ReleaseTargetDc(WindowDc);
-        ResetSystemState();
-    }
     // The four texts, in the order drawn, with their positions checked.
     std::vector<std::wstring> Readout() {
         recording.Clear();
@@ -38,9 +25,6 @@ class FlightData : public testing::Test {
         }
         return texts;
     }
-
-    TestBackend backend;
-    RecordingTarget recording;
 };
 
 TEST_F(FlightData, ReadoutShowsTrackScaleSpeedAndAltitude) {

@@ -1,35 +1,19 @@
-// A route on a recording raster: waypoints placed by hand, the aircraft at
-// a chosen place, cosine of latitude 1 so that distances are exact.
+// A route on the recording scene: waypoints placed by hand, the cosine of
+// latitude 1 so that distances are exact.
 #pragma once
 
-#include "app/main_window.h"
-#include "app/system_state.h"
-#include "app/view_scale.h"
-#include "display/draw_surface.h"
-#include "gps/aircraft_state.h"
 #include "navdb/route_file.h"
 #include "navdb/waypoint_file.h"
-#include "support/recording_target.h"
-#include "support/test_backend.h"
-
-#include <gtest/gtest.h>
+#include "support/recording_scene.h"
 
 #include <cwchar>
 #include <initializer_list>
 
-class GuidanceFixture : public testing::Test {
+class GuidanceFixture : public RecordingScene {
   protected:
     void SetUp() override {
-        ResetSystemState();
-        WindowDc = CreateTargetDc(&recording);
-        InitDrawSurface(&WindowDc, backend.Dialog());
-        ViewScale = 8.0f;
-        SetViewFromScale();
+        RecordingScene::SetUp();
         AircraftState.cosLatitude = 1.0f;
-    }
-    void TearDown() override {
-        ReleaseTargetDc(WindowDc);
-        ResetSystemState();
     }
     int AddWaypoint(const wchar_t* name, float latitude, float longitude) {
         const int i = WaypointTable.count++;
@@ -55,6 +39,7 @@ class GuidanceFixture : public testing::Test {
         ActiveRoute.nextPoint = nextPoint;
         ActiveRoute.active = true;
     }
+    // Keeps the cosine of latitude at 1.
     void PlaceAircraft(float latitude, float longitude, float track = 0.0f) {
         AircraftState.latitude = latitude;
         AircraftState.longitude = longitude;
@@ -67,7 +52,4 @@ class GuidanceFixture : public testing::Test {
         }
         return texts;
     }
-
-    TestBackend backend;
-    RecordingTarget recording;
 };

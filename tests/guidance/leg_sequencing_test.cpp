@@ -23,15 +23,16 @@ TEST_F(LegSequencing, AdvancesOnlyStrictlyBeyondTheAbeamLine) {
         float latitude, longitude;
         int nextPoint;
     };
-    for (const Case& place : {Case{0.125f, 0.0625f, 1},  // exactly abeam
-                              Case{0.126f, 0.0625f, 2},  // just beyond
-                              Case{0.124f, 0.0f, 1},     // just short, on the leg
-                              Case{-0.5f, 0.0f, 1},      // behind the from-point
-                              Case{0.1f, -0.3f, 1}}) {   // far beside the leg
+    for (const Case& place : {Case{0.125f, 0.0625f, 1}, // exactly abeam
+                              Case{0.126f, 0.0625f, 2}, // just beyond
+                              Case{0.124f, 0.0f, 1},    // just short, on the leg
+                              Case{-0.5f, 0.0f, 1},     // behind the from-point
+                              Case{0.1f, -0.3f, 1}}) {  // far beside the leg
         ActiveRoute.nextPoint = 1;
         PlaceAircraft(place.latitude, place.longitude);
         SequenceLeg();
-        EXPECT_EQ(ActiveRoute.nextPoint, place.nextPoint) << place.latitude << " " << place.longitude;
+        EXPECT_EQ(ActiveRoute.nextPoint, place.nextPoint)
+            << place.latitude << " " << place.longitude;
     }
 }
 
@@ -59,11 +60,10 @@ TEST_F(LegSequencing, ReadoutShowsTheNextPointAndTheDistanceOfThisCall) {
         float miles;
         const wchar_t* readout;
     };
-    for (const Case& r : {Case{L"PASS", 3.46f, L"PASS D  3.5"},
-                          Case{L"ABCDEFGHIJ", 3.46f, L"ABCDEFGHIJ D  3.5"},
-                          Case{L"ABCDEFGHIJKLMNO", 3.46f, L"ABCDEFGHIJKD  3.5"},
-                          Case{L"FAR", 123.44f, L"FAR D123.4"},
-                          Case{L"FARTHER", 1234.5f, L"FARTHER D1234.5"}}) {
+    for (const Case& r :
+         {Case{L"PASS", 3.46f, L"PASS D  3.5"}, Case{L"ABCDEFGHIJ", 3.46f, L"ABCDEFGHIJ D  3.5"},
+          Case{L"ABCDEFGHIJKLMNO", 3.46f, L"ABCDEFGHIJKD  3.5"},
+          Case{L"FAR", 123.44f, L"FAR D123.4"}, Case{L"FARTHER", 1234.5f, L"FARTHER D1234.5"}}) {
         recording.Clear();
         std::wcsncpy(WaypointTable.name[b], r.name, NameLength - 1);
         ActiveRoute.nextPoint = 1;

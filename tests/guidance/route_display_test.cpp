@@ -1,9 +1,9 @@
 // The route in the view: lines, the corridor, and the labels of the points
 // from the next one on.
+#include "display/world_window.h"
 #include "flightlog/airborne.h"
 #include "gps/gga_fix.h"
 #include "guidance/guidance_fixture.h"
-#include "display/world_window.h"
 #include "guidance/route_display.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST_F(RouteDisplay, OnTheGroundLabelsShowTheDistanceAlongTheRoute) {
     // Point 0 gets no label; the next point its distance, later ones the
     // distance along the route; names cut to 11 characters.
     EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"BRAVO D   2.4", L"CHARLIE D   5.4",
-                                                   L"DELTAFOXTRO D   8.4"}));
+                                                  L"DELTAFOXTRO D   8.4"}));
     for (const auto& line : recording.lines) {
         EXPECT_EQ(line.colour, RGB(0, 0, 0));
     }
@@ -78,8 +78,8 @@ TEST_F(RouteDisplay, InTheAirLabelsShowTheArrivalTime) {
     AircraftState.groundSpeed = 60.0f; // a mile a minute
     GgaFix.timeOfDay = 12 * 3600 + 30 * 60;
     DrawRoute();
-    EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"BRAVO 12 32", L"CHARLIE 12 35",
-                                                   L"DELTAFOXTRO 12 38"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::wstring>{L"BRAVO 12 32", L"CHARLIE 12 35", L"DELTAFOXTRO 12 38"}));
     GgaFix.timeOfDay = 23 * 3600 + 59 * 60;
     recording.Clear();
     DrawRoute();
@@ -94,7 +94,7 @@ TEST_F(RouteDisplay, InTheAirWithoutSpeedLabelsShowTheDistance) {
         GgaFix.timeOfDay = 45319;
         DrawRoute();
         EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"BRAVO D   2.4", L"CHARLIE D   5.4",
-                                                       L"DELTAFOXTRO D   8.4"}))
+                                                      L"DELTAFOXTRO D   8.4"}))
             << speed;
     }
 }

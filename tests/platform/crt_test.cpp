@@ -34,8 +34,8 @@ TEST(RuntimeHelpers, WtolReadsLeadingIntegerAndSaturates) {
         const wchar_t* text;
         LONG value;
     };
-    for (const Case& c : {Case{L"6\n", 6}, Case{L"  -12x", -12}, Case{L"+4800", 4800},
-                          Case{L"", 0}, Case{L"abc", 0}, Case{L"99999999999", 2147483647},
+    for (const Case& c : {Case{L"6\n", 6}, Case{L"  -12x", -12}, Case{L"+4800", 4800}, Case{L"", 0},
+                          Case{L"abc", 0}, Case{L"99999999999", 2147483647},
                           Case{L"-99999999999", -2147483647 - 1}}) {
         EXPECT_EQ(_wtol(c.text), c.value) << std::wstring(c.text).c_str();
     }

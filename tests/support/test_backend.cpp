@@ -58,7 +58,9 @@ TestBackend::~TestBackend() {
     }
 }
 
-HWND TestBackend::Dialog() const { return reinterpret_cast<HWND>(&DialogWindow); }
+HWND TestBackend::Dialog() const {
+    return reinterpret_cast<HWND>(&DialogWindow);
+}
 
 std::wstring TestBackend::PlatformProgramDir() const {
     wchar_t path[4096];
@@ -82,7 +84,9 @@ bool TestBackend::ProgramFileExists(const std::string& name) const {
     return std::filesystem::exists(programDir_ + name);
 }
 
-void TestBackend::QueueSerialChunk(const std::string& bytes) { serialChunks_.push_back(bytes); }
+void TestBackend::QueueSerialChunk(const std::string& bytes) {
+    serialChunks_.push_back(bytes);
+}
 
 INT_PTR TestBackend::Send(UINT message, WPARAM wParam, LPARAM lParam) {
     return dialogProc_ != nullptr ? dialogProc_(Dialog(), message, wParam, lParam) : 0;
@@ -168,7 +172,9 @@ BOOL TestBackend::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     return TRUE;
 }
 
-HDC TestBackend::GetDC(HWND window) { return window == Dialog() ? dc_ : nullptr; }
+HDC TestBackend::GetDC(HWND window) {
+    return window == Dialog() ? dc_ : nullptr;
+}
 
 BOOL TestBackend::GetClientRect(HWND window, RECT* rect) {
     if (window != Dialog()) {
@@ -181,8 +187,8 @@ BOOL TestBackend::GetClientRect(HWND window, RECT* rect) {
 
 DWORD TestBackend::GetModuleFileName(wchar_t* fileName, DWORD size) {
     const std::wstring path = PlatformProgramDir() + L"tarnwheel";
-    const DWORD length = static_cast<DWORD>(path.size()) < size ? static_cast<DWORD>(path.size())
-                                                                : size - 1;
+    const DWORD length =
+        static_cast<DWORD>(path.size()) < size ? static_cast<DWORD>(path.size()) : size - 1;
     std::wmemcpy(fileName, path.c_str(), length);
     fileName[length] = L'\0';
     return length;
@@ -243,7 +249,9 @@ BOOL TestBackend::EndDialog(HWND dialog, INT_PTR result) {
     return TRUE;
 }
 
-void TestBackend::Sleep(DWORD milliseconds) { sleeps_.push_back(milliseconds); }
+void TestBackend::Sleep(DWORD milliseconds) {
+    sleeps_.push_back(milliseconds);
+}
 
 HANDLE TestBackend::ScriptedPortHandle() {
     static char port;

@@ -26,14 +26,14 @@ std::tm UtcOf(std::time_t utc) {
 
 std::string TimeField(std::time_t utc) {
     const std::tm parts = UtcOf(utc);
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02d%02d%02d.00", parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
 }
 
 std::string DateField(std::time_t utc) {
     const std::tm parts = UtcOf(utc);
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02d%02d%02d", parts.tm_mday, parts.tm_mon + 1,
                   parts.tm_year % 100);
     return text;

@@ -3,6 +3,7 @@
 #include "platform/draw_target.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/module_path.h"
+#include "platform/time_scale.h"
 #include "platform/win_crt.h"
 
 #include <QApplication>
@@ -127,7 +128,10 @@ UINT_PTR QtBackend::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
         QObject::connect(timer.get(), &QTimer::timeout, &deliveryContext_,
                          [this, id] { OnTimerTick(id); });
     }
-    timer->start(static_cast<int>(std::clamp<UINT>(elapse, MinimumTimerPeriod, 0x7FFFFFFF)));
+    // Faster than real time only when the demo or a test has set a scale.
+    const double scaled = static_cast<double>(elapse) / PlatformTimeScale();
+    const double period = std::clamp(scaled, static_cast<double>(MinimumTimerPeriod), 2147483647.0);
+    timer->start(static_cast<int>(period));
     return id;
 }
 
@@ -223,7 +227,8 @@ BOOL QtBackend::EndDialog(HWND dialog, INT_PTR result) {
 }
 
 void QtBackend::Sleep(DWORD milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const double scaled = static_cast<double>(milliseconds) / PlatformTimeScale();
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(scaled));
 }
 
 ATOM QtBackend::RegisterClass(const WNDCLASSW* windowClass) {

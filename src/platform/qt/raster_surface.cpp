@@ -88,8 +88,12 @@ const QImage& RasterSurface::Image() const {
     return image_;
 }
 
-int RasterSurface::Width() const { return image_.width(); }
-int RasterSurface::Height() const { return image_.height(); }
+int RasterSurface::Width() const {
+    return image_.width();
+}
+int RasterSurface::Height() const {
+    return image_.height();
+}
 
 void RasterSurface::FillPixels(int left, int top, int right, int bottom, QRgb colour) {
     left = left < 0 ? 0 : left;
@@ -111,8 +115,7 @@ void RasterSurface::Fill(int left, int top, int right, int bottom, COLORREF colo
 // A line of the pen's width along its major axis, every step painted as a
 // span across it; the end point is not painted. Lines are written straight
 // into the image: a wide pen through QPainter costs a path stroke per line.
-void RasterSurface::Line(int x0, int y0, int x1, int y1, COLORREF colour, int width,
-                         int mixMode) {
+void RasterSurface::Line(int x0, int y0, int x1, int y1, COLORREF colour, int width, int mixMode) {
     if (painter_.isActive()) {
         painter_.end();
     }
@@ -182,8 +185,9 @@ void RasterSurface::Text(int x, int y, const wchar_t* text, int length) {
     int width = 0;
     for (int i = 0; i < length; ++i) {
         const auto c = static_cast<std::uint32_t>(text[i]);
-        width += c < GlyphCount ? glyphs_[c].advance : QFontMetrics(font_).horizontalAdvance(
-                                                            QString::fromWCharArray(text + i, 1));
+        width += c < GlyphCount
+                     ? glyphs_[c].advance
+                     : QFontMetrics(font_).horizontalAdvance(QString::fromWCharArray(text + i, 1));
     }
     FillPixels(x, y, x + width, y + textHeight_, qRgb(255, 255, 255));
     int penX = x;

@@ -31,7 +31,7 @@ class RasterSurface : public DrawTarget {
     int TextHeight() const { return textHeight_; }
 
   private:
-    static constexpr int GlyphCount = 256;  // Latin-1; other characters are laid out by Qt
+    static constexpr int GlyphCount = 256; // Latin-1; other characters are laid out by Qt
     static constexpr int MaxGlyphWidth = 32;
     static constexpr int MaxGlyphHeight = 32;
 

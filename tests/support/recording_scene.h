@@ -1,5 +1,5 @@
 // The view at scale 8 on a recording raster, with the aircraft at a chosen
-// place, for the renderers of the picture.
+// place, for the renderers of the picture and the route.
 #pragma once
 
 #include "app/main_window.h"
@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-class SceneFixture : public testing::Test {
+class RecordingScene : public testing::Test {
   protected:
     void SetUp() override {
         ResetSystemState();

@@ -1,0 +1,181 @@
+// nmea-sim: a GPS receiver on a pseudo-terminal, for the demo, the tests and
+// the pilot at the desk. It flies a route of a program directory, plays back
+// a recording, or passes a real receiver on, writing NMEA into the line that
+// the system opens as its serial port.
+#include "bridge.h"
+#include "fly.h"
+#include "options.h"
+#include "replay.h"
+#include "route_points.h"
+#include "sim_terminal.h"
+#include "stop_signal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "nmea-sim: %s\n", message.c_str());
+    return 1;
+}
+
+// The receiver of the bridge: standard input, or a device set to raw at its
+// own rate (a file or pipe is read as it is).
+int OpenInput(const SimOptions& options, std::string* error) {
+    if (options.input == "-") {
+        return STDIN_FILENO;
+    }
+    const int fd = open(options.input.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot open " + options.input + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (isatty(fd)) {
+        termios settings{};
+        speed_t speed = B4800;
+        switch (options.inputBaud) {
+        case 4800:
+            break;
+        case 9600:
+            speed = B9600;
+            break;
+        case 19200:
+            speed = B19200;
+            break;
+        case 38400:
+            speed = B38400;
+            break;
+        case 57600:
+            speed = B57600;
+            break;
+        case 115200:
+            speed = B115200;
+            break;
+        default:
+            *error = "--input-baud: 4800, 9600, 19200, 38400, 57600 or 115200";
+            close(fd);
+            return -1;
+        }
+        if (tcgetattr(fd, &settings) != 0) {
+            *error = "cannot read the settings of " + options.input;
+            close(fd);
+            return -1;
+        }
+        cfmakeraw(&settings);
+        cfsetispeed(&settings, speed);
+        cfsetospeed(&settings, speed);
+        settings.c_cflag |= CLOCAL | CREAD;
+        if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+            *error = "cannot set up " + options.input;
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+int RunFly(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
+    std::vector<RoutePoint> route;
+    std::string error;
+    if (!LoadRoutePoints(options.directory, options.route, &route, &error)) {
+        return Fail(error);
+    }
+    const std::vector<FlightSample> plan = PlanFlight(route, options.flight);
+    FlySettings settings{};
+    settings.startUtc =
+        options.startTimeOfDay < 0 ? std::time(nullptr) : TodayAt(options.startTimeOfDay);
+    settings.geoidSeparation = options.geoidSeparation;
+    settings.outageSeconds = options.outageSeconds;
+    settings.outageStart = options.outageStart >= 0
+                               ? options.outageStart
+                               : DefaultOutageStart(plan, options.outageSeconds);
+    settings.outageKind = options.outageKind;
+    settings.hold = options.hold;
+    settings.timeScale = options.timeScale;
+    std::printf("flight of %zu s along %zu points, %s to %s\n", plan.size(), route.size(),
+                route.front().name.c_str(), route.back().name.c_str());
+    LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
+    FlyPlan(plan, route, settings, writer, log);
+    return 0;
+}
+
+int RunReplay(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
+    std::FILE* input = std::fopen(options.file.c_str(), "rb");
+    if (input == nullptr) {
+        return Fail("cannot open " + options.file + ": " + std::strerror(errno));
+    }
+    LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
+    ReplayOptions replay;
+    replay.paceBySecond = options.paceBySecond;
+    replay.timeScale = options.timeScale;
+    Replay(input, writer, replay, log);
+    std::fclose(input);
+    return 0;
+}
+
+int RunBridgeMode(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
+    std::string error;
+    const int input = OpenInput(options, &error);
+    if (input < 0) {
+        return Fail(error);
+    }
+    const bool ok = RunBridge(input, terminal.MasterFd(), log, &error);
+    if (input != STDIN_FILENO) {
+        close(input);
+    }
+    return ok ? 0 : Fail(error);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    // One line at a time also into a file or pipe, for whoever follows it.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    SimOptions options;
+    std::string error;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "nmea-sim: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    InstallStopHandlers();
+    SimTerminal terminal;
+    if (!terminal.Open(&error)) {
+        return Fail(error);
+    }
+    if (!options.link.empty()) {
+        std::string replaced;
+        if (!terminal.Link(options.link, &replaced, &error)) {
+            return Fail(error);
+        }
+        if (!replaced.empty()) {
+            std::printf("replaced the link %s -> %s\n", options.link.c_str(), replaced.c_str());
+        }
+        std::printf("receiver on %s, linked as %s\n", terminal.SlavePath().c_str(),
+                    options.link.c_str());
+    } else {
+        std::printf("receiver on %s\n", terminal.SlavePath().c_str());
+    }
+    std::FILE* log = options.quiet ? nullptr : stdout;
+    switch (options.mode) {
+    case SimMode::Fly:
+        return RunFly(options, terminal, log);
+    case SimMode::Replay:
+        return RunReplay(options, terminal, log);
+    case SimMode::Bridge:
+        return RunBridgeMode(options, terminal, log);
+    }
+    return 0;
+}
