@@ -5,6 +5,6 @@
 // it, for the demo and the tests; it is 1 unless set.
 #pragma once
 
-// k above 0 and finite; any other value leaves the scale at 1.
+// k above 0 and finite; any other value sets the scale back to 1.
 void SetPlatformTimeScale(double k);
 double PlatformTimeScale();

@@ -18,12 +18,12 @@ constexpr double AirAcceleration = 1.0;    // knots per second
 constexpr double ClimbFeetPerSecond = 700.0 / 60.0;
 constexpr double GlideFeetPerNm = 300.0; // a 3-degree path
 constexpr double TurnDegreesPerSecond = 3.0;
-constexpr double ClimbOutFeet = 400.0;    // runway track until this high above the field
-constexpr double FinalNm = 3.0;           // final approach fix before the threshold
-constexpr double LandingNm = 1.5;         // the landing begins this far from touchdown
-constexpr double SlowDownNm = 5.0;        // approach speed from here to touchdown
-constexpr double OverheadNm = 0.05;       // a point this close counts as flown over
-constexpr double NoRunwayTaxiNm = 0.1;    // taxi distance where the field gives no runway
+constexpr double ClimbOutFeet = 400.0; // runway track until this high above the field
+constexpr double FinalNm = 3.0;        // final approach fix before the threshold
+constexpr double LandingNm = 1.5;      // the landing begins this far from touchdown
+constexpr double SlowDownNm = 5.0;     // approach speed from here to touchdown
+constexpr double OverheadNm = 0.05;    // a point this close counts as flown over
+constexpr double NoRunwayTaxiNm = 0.1; // taxi distance where the field gives no runway
 constexpr int LongestFlightSeconds = 24 * 3600;
 
 Place PlaceOf(const RoutePoint& point) {
@@ -76,8 +76,8 @@ double Toward(double value, double target, double step) {
 class Flight {
   public:
     Flight(const std::vector<RoutePoint>& route, const FlightOptions& options)
-        : route_(route), options_(options), departure_(route.front()),
-          destination_(route.back()), last_(static_cast<int>(route.size()) - 1) {
+        : route_(route), options_(options), departure_(route.front()), destination_(route.back()),
+          last_(static_cast<int>(route.size()) - 1) {
         position_ = PlaceOf(departure_);
         altitude_ = FieldElevation(departure_);
         LayOutDeparture();
@@ -139,8 +139,8 @@ class Flight {
     }
 
     void Record(FlightPhase phase, int nextPoint) {
-        samples_.push_back({phase, position_.latitude, position_.longitude, altitude_,
-                            groundSpeed_, track_, nextPoint});
+        samples_.push_back({phase, position_.latitude, position_.longitude, altitude_, groundSpeed_,
+                            track_, nextPoint});
     }
 
     void Stand(FlightPhase phase, int seconds, int nextPoint) {

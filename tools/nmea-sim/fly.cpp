@@ -6,20 +6,11 @@ namespace {
 
 constexpr double MetresPerFoot = 0.3048;
 
-bool InOutage(const FlySettings& settings, int second) {
-    return settings.outageSeconds > 0 && second >= settings.outageStart &&
-           second < settings.outageStart + settings.outageSeconds;
-}
-
+// One line a second: time, phase, leg, position, speed, track, altitude.
 void Report(std::FILE* log, const FlightSample& sample, const std::vector<RoutePoint>& route,
-            std::time_t utc, const FlySettings& settings, int second) {
+            std::time_t utc, const char* note) {
     std::tm parts{};
     gmtime_r(&utc, &parts);
-    const char* outage = "";
-    if (InOutage(settings, second)) {
-        outage = settings.outageKind == OutageKind::Silence ? "  GPS outage: silent"
-                                                            : "  GPS outage: no fix";
-    }
     std::fprintf(log,
                  "%02d:%02d:%02d  %-8s  leg %d/%d to %-10s  %9.5f %10.5f  %3.0f kt  %03.0f deg  "
                  "%5.0f ft%s\n",
@@ -27,13 +18,12 @@ void Report(std::FILE* log, const FlightSample& sample, const std::vector<RouteP
                  sample.nextPoint, static_cast<int>(route.size()) - 1,
                  route[static_cast<std::size_t>(sample.nextPoint)].name.c_str(), sample.latitude,
                  sample.longitude, sample.groundSpeedKnots, sample.trackDegrees,
-                 sample.altitudeFeet, outage);
+                 sample.altitudeFeet, note);
 }
 
 } // namespace
 
-ReceiverFix FixAt(const FlightSample& sample, std::time_t utc, double geoidSeparation,
-                  int second) {
+ReceiverFix FixAt(const FlightSample& sample, std::time_t utc, double geoidSeparation, int second) {
     ReceiverFix fix{};
     fix.utc = utc;
     fix.valid = true;
@@ -48,6 +38,21 @@ ReceiverFix FixAt(const FlightSample& sample, std::time_t utc, double geoidSepar
     fix.groundSpeedKnots = sample.groundSpeedKnots;
     fix.trackDegrees = sample.trackDegrees;
     return fix;
+}
+
+bool InOutage(const FlySettings& settings, int second) {
+    return settings.outageSeconds > 0 && second >= settings.outageStart &&
+           second < settings.outageStart + settings.outageSeconds;
+}
+
+std::string ReceiverBurst(const FlightSample& sample, std::time_t utc, int second, bool outage,
+                          const FlySettings& settings) {
+    if (outage && settings.outageKind == OutageKind::Silence) {
+        return std::string();
+    }
+    ReceiverFix fix = FixAt(sample, utc, settings.geoidSeparation, second);
+    fix.valid = !outage;
+    return FormatBurst(fix);
 }
 
 int DefaultOutageStart(const std::vector<FlightSample>& plan, int outageSeconds) {
@@ -82,27 +87,45 @@ bool FlyPlan(const std::vector<FlightSample>& plan, const std::vector<RoutePoint
     if (plan.empty()) {
         return true;
     }
+    // Standing at the start, whatever the flight begins with.
+    FlightSample standing = plan.front();
+    standing.phase = FlightPhase::Still;
+    standing.groundSpeedKnots = 0.0;
     const double start = MonotonicSeconds();
-    for (long second = 0;; ++second) {
+    bool waiting = static_cast<bool>(settings.lineWasRead);
+    long waited = 0; // seconds spent waiting for a reader
+    for (long tick = 0;; ++tick) {
+        if (waiting && settings.lineWasRead()) {
+            waiting = false;
+            waited = tick;
+        }
+        const long second = waiting ? 0 : tick - waited;
         const bool flying = second < static_cast<long>(plan.size());
         if (!flying && !settings.hold) {
             return true;
         }
-        const FlightSample& sample = flying ? plan[static_cast<std::size_t>(second)] : plan.back();
+        const FlightSample& sample = waiting  ? standing
+                                     : flying ? plan[static_cast<std::size_t>(second)]
+                                              : plan.back();
         const int s = static_cast<int>(second);
-        const std::time_t utc = settings.startUtc + second;
-        if (!SleepUntil(start + static_cast<double>(second) / settings.timeScale)) {
+        const std::time_t utc = settings.startUtc + tick;
+        if (!SleepUntil(start + static_cast<double>(tick) / settings.timeScale)) {
             return false;
         }
-        ReceiverFix fix = FixAt(sample, utc, settings.geoidSeparation, s);
-        const bool outage = InOutage(settings, s);
-        fix.valid = !outage;
-        if (!(outage && settings.outageKind == OutageKind::Silence) &&
-            !writer.Send(FormatBurst(fix))) {
+        const bool outage = !waiting && InOutage(settings, s);
+        const std::string burst = ReceiverBurst(sample, utc, s, outage, settings);
+        if (!burst.empty() && !writer.Send(burst)) {
             return false;
         }
         if (log != nullptr) {
-            Report(log, sample, route, utc, settings, s);
+            const char* note = "";
+            if (waiting) {
+                note = "  waiting for the system to read the line";
+            } else if (outage) {
+                note = settings.outageKind == OutageKind::Silence ? "  GPS outage: silent"
+                                                                  : "  GPS outage: no fix";
+            }
+            Report(log, sample, route, utc, note);
         }
     }
 }

@@ -48,9 +48,8 @@ bool SleepUntil(double deadline) {
 
 LineWriter::LineWriter(int fd, int baud, double timeScale)
     : fd_(fd), secondsPerByte_(10.0 / baud / timeScale),
-      chunkSeconds_(std::min(0.005, std::max(ShortestReaderInterval,
-                                             ReaderIntervalSeconds / timeScale) /
-                                        4.0)) {}
+      chunkSeconds_(std::min(
+          0.005, std::max(ShortestReaderInterval, ReaderIntervalSeconds / timeScale) / 4.0)) {}
 
 bool LineWriter::Send(std::string_view text) {
     const double start = MonotonicSeconds();

@@ -27,6 +27,31 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+bool SpeedOf(int baud, speed_t* speed) {
+    switch (baud) {
+    case 4800:
+        *speed = B4800;
+        return true;
+    case 9600:
+        *speed = B9600;
+        return true;
+    case 19200:
+        *speed = B19200;
+        return true;
+    case 38400:
+        *speed = B38400;
+        return true;
+    case 57600:
+        *speed = B57600;
+        return true;
+    case 115200:
+        *speed = B115200;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The receiver of the bridge: standard input, or a device set to raw at its
 // own rate (a file or pipe is read as it is).
 int OpenInput(const SimOptions& options, std::string* error) {
@@ -38,51 +63,54 @@ int OpenInput(const SimOptions& options, std::string* error) {
         *error = "cannot open " + options.input + ": " + std::strerror(errno);
         return -1;
     }
-    if (isatty(fd)) {
-        termios settings{};
-        speed_t speed = B4800;
-        switch (options.inputBaud) {
-        case 4800:
-            break;
-        case 9600:
-            speed = B9600;
-            break;
-        case 19200:
-            speed = B19200;
-            break;
-        case 38400:
-            speed = B38400;
-            break;
-        case 57600:
-            speed = B57600;
-            break;
-        case 115200:
-            speed = B115200;
-            break;
-        default:
-            *error = "--input-baud: 4800, 9600, 19200, 38400, 57600 or 115200";
-            close(fd);
-            return -1;
-        }
-        if (tcgetattr(fd, &settings) != 0) {
-            *error = "cannot read the settings of " + options.input;
-            close(fd);
-            return -1;
-        }
+    if (!isatty(fd)) {
+        return fd;
+    }
+    termios settings{};
+    speed_t speed = B4800;
+    if (!SpeedOf(options.inputBaud, &speed)) {
+        *error = "--input-baud: 4800, 9600, 19200, 38400, 57600 or 115200";
+    } else if (tcgetattr(fd, &settings) != 0) {
+        *error = "cannot read the settings of " + options.input;
+    } else {
         cfmakeraw(&settings);
         cfsetispeed(&settings, speed);
         cfsetospeed(&settings, speed);
         settings.c_cflag |= CLOCAL | CREAD;
-        if (tcsetattr(fd, TCSANOW, &settings) != 0) {
-            *error = "cannot set up " + options.input;
-            close(fd);
-            return -1;
+        if (tcsetattr(fd, TCSANOW, &settings) == 0) {
+            return fd;
         }
+        *error = "cannot set up " + options.input;
     }
-    return fd;
+    close(fd);
+    return -1;
 }
 
-int RunFly(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
+// The line, linked where asked. False with a message printed.
+bool OpenLine(const SimOptions& options, SimTerminal* terminal) {
+    std::string error;
+    if (!terminal->Open(&error)) {
+        Fail(error);
+        return false;
+    }
+    if (options.link.empty()) {
+        std::printf("receiver on %s\n", terminal->SlavePath().c_str());
+        return true;
+    }
+    std::string replaced;
+    if (!terminal->Link(options.link, &replaced, &error)) {
+        Fail(error);
+        return false;
+    }
+    if (!replaced.empty()) {
+        std::printf("replaced the link %s -> %s\n", options.link.c_str(), replaced.c_str());
+    }
+    std::printf("receiver on %s, linked as %s\n", terminal->SlavePath().c_str(),
+                options.link.c_str());
+    return true;
+}
+
+int RunFly(const SimOptions& options, std::FILE* log) {
     std::vector<RoutePoint> route;
     std::string error;
     if (!LoadRoutePoints(options.directory, options.route, &route, &error)) {
@@ -100,38 +128,60 @@ int RunFly(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
     settings.outageKind = options.outageKind;
     settings.hold = options.hold;
     settings.timeScale = options.timeScale;
+    SimTerminal terminal;
+    if (!OpenLine(options, &terminal)) {
+        return 1;
+    }
+    if (options.waitForReader) {
+        settings.lineWasRead = [&terminal] { return terminal.LineWasRead(); };
+    }
     std::printf("flight of %zu s along %zu points, %s to %s\n", plan.size(), route.size(),
                 route.front().name.c_str(), route.back().name.c_str());
     LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
-    FlyPlan(plan, route, settings, writer, log);
+    if (FlyPlan(plan, route, settings, writer, log)) {
+        std::printf("flight complete\n");
+    }
     return 0;
 }
 
-int RunReplay(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
+int RunReplay(const SimOptions& options, std::FILE* log) {
     std::FILE* input = std::fopen(options.file.c_str(), "rb");
     if (input == nullptr) {
         return Fail("cannot open " + options.file + ": " + std::strerror(errno));
+    }
+    SimTerminal terminal;
+    if (!OpenLine(options, &terminal)) {
+        std::fclose(input);
+        return 1;
     }
     LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
     ReplayOptions replay;
     replay.paceBySecond = options.paceBySecond;
     replay.timeScale = options.timeScale;
-    Replay(input, writer, replay, log);
+    if (Replay(input, writer, replay, log)) {
+        std::printf("replay complete\n");
+    }
     std::fclose(input);
     return 0;
 }
 
-int RunBridgeMode(const SimOptions& options, SimTerminal& terminal, std::FILE* log) {
+int RunBridgeMode(const SimOptions& options, std::FILE* log) {
     std::string error;
     const int input = OpenInput(options, &error);
     if (input < 0) {
         return Fail(error);
     }
-    const bool ok = RunBridge(input, terminal.MasterFd(), log, &error);
+    int result = 1;
+    {
+        SimTerminal terminal;
+        if (OpenLine(options, &terminal)) {
+            result = RunBridge(input, terminal.MasterFd(), log, &error) ? 0 : Fail(error);
+        }
+    }
     if (input != STDIN_FILENO) {
         close(input);
     }
-    return ok ? 0 : Fail(error);
+    return result;
 }
 
 } // namespace
@@ -140,42 +190,25 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     // One line at a time also into a file or pipe, for whoever follows it.
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    SimOptions options;
-    std::string error;
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    SimOptions options;
+    std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "nmea-sim: %s\n%s", error.c_str(), UsageText());
         return 2;
     }
     InstallStopHandlers();
-    SimTerminal terminal;
-    if (!terminal.Open(&error)) {
-        return Fail(error);
-    }
-    if (!options.link.empty()) {
-        std::string replaced;
-        if (!terminal.Link(options.link, &replaced, &error)) {
-            return Fail(error);
-        }
-        if (!replaced.empty()) {
-            std::printf("replaced the link %s -> %s\n", options.link.c_str(), replaced.c_str());
-        }
-        std::printf("receiver on %s, linked as %s\n", terminal.SlavePath().c_str(),
-                    options.link.c_str());
-    } else {
-        std::printf("receiver on %s\n", terminal.SlavePath().c_str());
-    }
     std::FILE* log = options.quiet ? nullptr : stdout;
     switch (options.mode) {
     case SimMode::Fly:
-        return RunFly(options, terminal, log);
+        return RunFly(options, log);
     case SimMode::Replay:
-        return RunReplay(options, terminal, log);
+        return RunReplay(options, log);
     case SimMode::Bridge:
-        return RunBridgeMode(options, terminal, log);
+        return RunBridgeMode(options, log);
     }
     return 0;
 }

@@ -101,11 +101,14 @@ const char* UsageText() {
            "      --altitude FT      cruise altitude above sea level (default 2500)\n"
            "      --wind DIR/KT      wind from DIR degrees true at KT knots (default none)\n"
            "      --outage S         a GPS outage of S seconds (default none)\n"
-           "      --outage-at S      ... beginning S seconds into the flight (default: mid-cruise)\n"
+           "      --outage-at S      ... beginning S seconds into the flight (default: "
+           "mid-cruise)\n"
            "      --outage-silent    ... in which the receiver sends nothing (default: no-fix"
            " sentences)\n"
            "      --time HH:MM[:SS]  UTC time of day at the start (default: now)\n"
            "      --geoid M          geoid separation in metres (default -32)\n"
+           "      --still S          stand still S seconds before the taxi (default 20)\n"
+           "      --wait-for-reader  ... and before that, until the system reads the line\n"
            "      --hold             after the flight, keep standing and sending until stopped\n"
            "  nmea-sim replay FILE [--pace-by-second]\n"
            "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
@@ -144,6 +147,10 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
         }
         if (name == "--hold" && options->mode == SimMode::Fly) {
             options->hold = true;
+            continue;
+        }
+        if (name == "--wait-for-reader" && options->mode == SimMode::Fly) {
+            options->waitForReader = true;
             continue;
         }
         if (name == "--outage-silent" && options->mode == SimMode::Fly) {
@@ -190,6 +197,8 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
             ok = ParseWhole(value, 0, 24 * 3600, &options->outageSeconds);
         } else if (name == "--outage-at" && m == SimMode::Fly) {
             ok = ParseWhole(value, 0, 24 * 3600, &options->outageStart);
+        } else if (name == "--still" && m == SimMode::Fly) {
+            ok = ParseWhole(value, 0, 3600, &flight.stillSeconds);
         } else if (name == "--time" && m == SimMode::Fly) {
             ok = ParseTimeOfDay(value, &options->startTimeOfDay);
         } else if (name == "--geoid" && m == SimMode::Fly) {

@@ -25,7 +25,8 @@ struct SimOptions {
     int outageSeconds = 0;
     int outageStart = -1; // seconds into the flight; -1: the middle of the cruise
     OutageKind outageKind = OutageKind::NoFix;
-    bool hold = false; // keep standing and sending after the flight
+    bool hold = false;          // keep standing and sending after the flight
+    bool waitForReader = false; // stand until the system reads the line
 
     // replay
     std::string file;

@@ -101,7 +101,8 @@ bool Replay(std::FILE* input, LineWriter& writer, const ReplayOptions& options, 
     double due = MonotonicSeconds();
     for (long count = 1; reader.Next(&burst); ++count) {
         if (count > 1) {
-            const int gap = options.paceBySecond ? 1 : SecondsBetween(previousTime, burst.timeOfDay);
+            const int gap =
+                options.paceBySecond ? 1 : SecondsBetween(previousTime, burst.timeOfDay);
             due += gap / options.timeScale;
         }
         previousTime = burst.timeOfDay;

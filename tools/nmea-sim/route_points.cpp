@@ -37,7 +37,7 @@ bool WaypointExists(const wchar_t* name) {
 // Why LoadRoute refused the file, read back from what it left behind.
 std::string RouteRefusal(const std::string& routePath) {
     if (ActiveRoute.count == 0) {
-        return routePath + " holds no route point";
+        return routePath + " cannot be read or holds no route point";
     }
     if (std::wcscmp(ActiveRoute.name[0], L"NO-ROUTE") == 0) {
         return routePath + " is a NO-ROUTE file: it switches guidance off and has nothing to fly";

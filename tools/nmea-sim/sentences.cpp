@@ -87,8 +87,7 @@ bool HasValidChecksum(std::string_view sentence) {
     }
     const int high = HexDigit(sentence[star + 1]);
     const int low = HexDigit(sentence[star + 2]);
-    return high >= 0 && low >= 0 &&
-           NmeaChecksum(sentence.substr(1, star - 1)) == high * 16 + low;
+    return high >= 0 && low >= 0 && NmeaChecksum(sentence.substr(1, star - 1)) == high * 16 + low;
 }
 
 std::string FormatGga(const ReceiverFix& fix) {
@@ -97,8 +96,8 @@ std::string FormatGga(const ReceiverFix& fix) {
     }
     char satellites[8];
     std::snprintf(satellites, sizeof satellites, "%02d", fix.satellites);
-    return FinishSentence("GPGGA," + TimeField(fix.utc) + "," + Position(fix) + ",1," +
-                          satellites + "," + Number("%.1f", fix.hdop) + "," +
+    return FinishSentence("GPGGA," + TimeField(fix.utc) + "," + Position(fix) + ",1," + satellites +
+                          "," + Number("%.1f", fix.hdop) + "," +
                           Number("%.1f", fix.altitudeMetres) + ",M," +
                           Number("%.1f", fix.geoidSeparation) + ",M,,");
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -99,4 +100,14 @@ void SimTerminal::Unlink() {
         unlink(linkPath_.c_str());
     }
     linkPath_.clear();
+}
+
+bool SimTerminal::LineWasRead() {
+    int waiting = 0;
+    if (slave_ < 0 || ioctl(slave_, FIONREAD, &waiting) != 0) {
+        return false;
+    }
+    const bool read = waiting < waitingBefore_;
+    waitingBefore_ = waiting;
+    return read;
 }

@@ -23,6 +23,10 @@ class SimTerminal {
     bool Link(const std::string& path, std::string* replaced, std::string* error);
     // Removes the link, if it still points to this terminal.
     void Unlink();
+    // Whether the other side has taken bytes from the line (read or purged
+    // them) since the last call: the bytes waiting for it are fewer than
+    // they were then. Only a reader makes them fewer.
+    bool LineWasRead();
 
     int MasterFd() const { return master_; }
     const std::string& SlavePath() const { return slavePath_; }
@@ -33,4 +37,5 @@ class SimTerminal {
     int slave_ = -1;
     std::string slavePath_;
     std::string linkPath_;
+    int waitingBefore_ = 0;
 };

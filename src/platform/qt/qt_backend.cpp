@@ -125,6 +125,9 @@ UINT_PTR QtBackend::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
     std::unique_ptr<QTimer>& timer = timers_[id];
     if (!timer) {
         timer = std::make_unique<QTimer>();
+        // A coarse timer drifts by up to 5 % a tick; the cycle's speed
+        // arithmetic takes every period as exactly its length.
+        timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer.get(), &QTimer::timeout, &deliveryContext_,
                          [this, id] { OnTimerTick(id); });
     }

@@ -1,0 +1,245 @@
+// The nmea-sim program on a real pseudo-terminal: the link it makes and
+// refuses to make, what a reader of the link receives, and a clean end on
+// SIGINT and SIGTERM that takes the link away.
+#include "sim_terminal.h"
+
+#include "sample_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string LinkTarget(const fs::path& path) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(path, error);
+    return error ? std::string() : target.string();
+}
+
+class SimTerminalLink : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nmea-sim-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        std::string error;
+        ASSERT_TRUE(terminal.Open(&error)) << error;
+    }
+    void TearDown() override {
+        terminal.Unlink();
+        fs::remove_all(directory);
+    }
+
+    fs::path directory;
+    SimTerminal terminal;
+};
+
+TEST_F(SimTerminalLink, CreatesOrReplacesOnlySymbolicLinks) {
+    const fs::path link = directory / "COM6";
+    std::string replaced;
+    std::string error;
+    ASSERT_TRUE(terminal.Link(link.string(), &replaced, &error)) << error;
+    EXPECT_EQ(LinkTarget(link), terminal.SlavePath());
+    EXPECT_EQ(replaced, "");
+
+    // A stale link, say to a receiver unplugged since, is replaced.
+    terminal.Unlink();
+    fs::create_symlink("/dev/ttyACM0", link);
+    ASSERT_TRUE(terminal.Link(link.string(), &replaced, &error)) << error;
+    EXPECT_EQ(replaced, "/dev/ttyACM0");
+    EXPECT_EQ(LinkTarget(link), terminal.SlavePath());
+    terminal.Unlink();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+
+    // A file or a directory is somebody's data: left alone.
+    std::ofstream(directory / "COM5") << "keep me";
+    fs::create_directory(directory / "COM4");
+    for (const char* name : {"COM5", "COM4"}) {
+        EXPECT_FALSE(terminal.Link((directory / name).string(), &replaced, &error)) << name;
+        EXPECT_NE(error.find("not a symbolic link"), std::string::npos) << error;
+    }
+    std::ifstream kept(directory / "COM5");
+    std::string contents;
+    std::getline(kept, contents);
+    EXPECT_EQ(contents, "keep me");
+    EXPECT_TRUE(fs::is_directory(directory / "COM4"));
+    // Nothing left behind beside them either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 2);
+}
+
+TEST_F(SimTerminalLink, UnlinkLeavesALinkThatPointsElsewhereSinceAlone) {
+    const fs::path link = directory / "COM6";
+    std::string replaced;
+    std::string error;
+    ASSERT_TRUE(terminal.Link(link.string(), &replaced, &error)) << error;
+    fs::remove(link);
+    fs::create_symlink("/dev/ttyUSB0", link);
+    terminal.Unlink();
+    EXPECT_EQ(LinkTarget(link), "/dev/ttyUSB0");
+}
+
+// The program as a child process, its output in a file.
+class SimProgram : public SampleDirectory {
+  protected:
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        SampleDirectory::TearDown();
+    }
+
+    void Start(const std::vector<std::string>& arguments) {
+        std::vector<char*> argv;
+        std::string program = NMEA_SIM_EXECUTABLE;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        const std::string log = backend.ProgramDir() + "nmea-sim.log";
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    std::string Log() const { return backend.ReadProgramFile("nmea-sim.log"); }
+
+    pid_t pid = -1;
+};
+
+bool WaitForLink(const fs::path& link) {
+    for (int i = 0; i < 500; ++i) {
+        if (!LinkTarget(link).empty()) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// Reads from the device what arrives within the time.
+std::string ReadFor(int fd, std::chrono::milliseconds time) {
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 10) == 1) {
+            char buffer[1024];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    return received;
+}
+
+TEST_F(SimProgram, SendsBurstsThatBeginWithGgaAndEndsCleanlyOnASignal) {
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Start({"fly", "--dir", backend.ProgramDir(), "--route", "B1.txt", "--link", link.string(),
+               "--time-scale", "10", "--time", "09:05", "--hold"});
+        ASSERT_TRUE(WaitForLink(link)) << Log();
+        const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        tcflush(fd, TCIFLUSH);
+        const std::string received = ReadFor(fd, 600ms);
+        close(fd);
+        // Bursts every tenth of a second, each led by its GGA sentence.
+        const std::size_t first = received.find("$GPGGA,");
+        ASSERT_NE(first, std::string::npos) << received;
+        int bursts = 0;
+        for (std::size_t at = first; at != std::string::npos;
+             at = received.find("$GPGGA,", at + 1)) {
+            ++bursts;
+            EXPECT_EQ(received.compare(at + 7, 3, "090"), 0) << received.substr(at, 20);
+        }
+        EXPECT_GE(bursts, 3);
+        EXPECT_LE(bursts, 8);
+
+        ASSERT_EQ(kill(pid, signal), 0);
+        EXPECT_EQ(WaitForExit(2s), std::optional<int>(0)) << Log();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "the link stayed behind";
+        EXPECT_NE(Log().find("  still  "), std::string::npos) << Log(); // a line a second
+    }
+}
+
+TEST_F(SimProgram, WaitsForTheSystemToReadTheLineBeforeItFlies) {
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    Start({"fly", "--dir", backend.ProgramDir(), "--route", "B1.txt", "--link", link.string(),
+           "--time-scale", "10", "--still", "0", "--wait-for-reader"});
+    ASSERT_TRUE(WaitForLink(link)) << Log();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NE(Log().find("waiting for the system to read the line"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("  taxi  "), std::string::npos) << Log();
+
+    // The system's Start: open, purge, then a read every cycle.
+    const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    tcflush(fd, TCIFLUSH);
+    ReadFor(fd, 500ms);
+    close(fd);
+    EXPECT_NE(Log().find("  taxi  "), std::string::npos) << Log();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(2s), std::optional<int>(0)) << Log();
+}
+
+TEST_F(SimProgram, RefusesToReplaceAFileAndFailsForABadRoute) {
+    backend.WriteProgramFile("COM6", "not a link");
+    Start({"fly", "--dir", backend.ProgramDir(), "--route", "B1.txt", "--link",
+           backend.ProgramDir() + "COM6"});
+    EXPECT_EQ(WaitForExit(5s), std::optional<int>(1));
+    EXPECT_NE(Log().find("not a symbolic link"), std::string::npos) << Log();
+    EXPECT_EQ(backend.ReadProgramFile("COM6"), "not a link");
+
+    const std::string link = backend.ProgramDir() + "COM7";
+    for (const char* route : {"B0.txt", "B9.txt"}) {
+        Start({"fly", "--dir", backend.ProgramDir(), "--route", route, "--link", link});
+        EXPECT_EQ(WaitForExit(5s), std::optional<int>(1)) << route;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << route;
+    }
+    EXPECT_NE(Log().find("B9.txt"), std::string::npos) << Log();
+}
+
+} // namespace

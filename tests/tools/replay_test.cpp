@@ -1,0 +1,217 @@
+// Playing a recording back: its cut into bursts, and the order and pace in
+// which the bytes come out of the line.
+#include "line_pace.h"
+#include "replay.h"
+#include "stop_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<Burst> BurstsOf(const std::string& text) {
+    std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    std::vector<Burst> bursts;
+    {
+        BurstReader reader(file);
+        Burst burst;
+        while (reader.Next(&burst)) {
+            bursts.push_back(burst);
+        }
+    }
+    std::fclose(file);
+    return bursts;
+}
+
+TEST(ReplayBursts, BeginAtEveryGgaSentenceOfAnyTalkerWithoutTheHeader) {
+    const std::string recording = "# capture header\n"
+                                  "$GPRMC,125106,A,...*00\r\n"
+                                  "$GPGGA,125108,3727.6780,N*00\r\n"
+                                  "$GPGSA,A,3*00\r\n"
+                                  "\x01\xff garbage\n"
+                                  "$GNGGA,125110.00,3727.6790,N*00\n"
+                                  "$GLGGA,125110.00,3727.6790,N*00\n"
+                                  "$GNRMC,125110.00*00";
+    const std::vector<Burst> bursts = BurstsOf(recording);
+    ASSERT_EQ(bursts.size(), 4u);
+    EXPECT_EQ(bursts[0].text, "$GPRMC,125106,A,...*00\r\n");
+    EXPECT_EQ(bursts[0].timeOfDay, -1);
+    EXPECT_EQ(bursts[1].text,
+              "$GPGGA,125108,3727.6780,N*00\r\n$GPGSA,A,3*00\r\n\x01\xff garbage\n");
+    EXPECT_EQ(bursts[1].timeOfDay, 12 * 3600 + 51 * 60 + 8);
+    EXPECT_EQ(bursts[2].text, "$GNGGA,125110.00,3727.6790,N*00\n");
+    EXPECT_EQ(bursts[3].text, "$GLGGA,125110.00,3727.6790,N*00\n$GNRMC,125110.00*00");
+    EXPECT_EQ(bursts[3].timeOfDay, 12 * 3600 + 51 * 60 + 10);
+
+    const std::vector<Burst> withoutGga = BurstsOf("$GPRMC,1*00\n$GPVTG,2*00\n");
+    ASSERT_EQ(withoutGga.size(), 1u);
+    EXPECT_EQ(withoutGga[0].text, "$GPRMC,1*00\n$GPVTG,2*00\n");
+}
+
+TEST(ReplayBursts, GapsFollowTheTimeFields) {
+    struct Case {
+        int previous, next, seconds;
+    };
+    const Case cases[] = {
+        {45319, 45320, 1},
+        {45319, 45321, 2},
+        {45319, 45319, 0}, // two talkers in one second
+        {86399, 0, 1},     // midnight
+        {45319, 45310, 1}, // a step back
+        {225, 86392, 1},   // a clock not yet set jumps by most of a day
+        {45319, 45319 + 3601, 1},
+        {-1, 45319, 1},
+        {45319, -1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SecondsBetween(c.previous, c.next), c.seconds) << c.previous << " " << c.next;
+    }
+}
+
+struct Arrival {
+    double seconds; // since the replay began
+    std::string bytes;
+};
+
+class ReplayPace : public testing::Test {
+  protected:
+    void SetUp() override {
+        ClearStopRequest();
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    }
+    void TearDown() override {
+        for (int fd : ends) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+
+    // Replays the recording into the pipe and collects what comes out of it,
+    // with the time of each piece.
+    std::vector<Arrival> Play(const std::string& recording, const ReplayOptions& options) {
+        std::vector<Arrival> arrivals;
+        const Clock::time_point start = Clock::now();
+        std::thread reader([&] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t got = read(ends[0], buffer, sizeof buffer);
+                if (got <= 0) {
+                    return;
+                }
+                const double at = std::chrono::duration<double>(Clock::now() - start).count();
+                arrivals.push_back({at, std::string(buffer, static_cast<std::size_t>(got))});
+            }
+        });
+        std::FILE* file = fmemopen(const_cast<char*>(recording.data()), recording.size(), "rb");
+        LineWriter writer(ends[1], 115200, options.timeScale);
+        EXPECT_TRUE(Replay(file, writer, options, nullptr));
+        std::fclose(file);
+        close(ends[1]);
+        ends[1] = -1;
+        reader.join();
+        return arrivals;
+    }
+
+    int ends[2] = {-1, -1};
+};
+
+// The time of the piece that brought the burst's first byte.
+double ArrivalOf(const std::vector<Arrival>& arrivals, const std::string& all,
+                 const std::string& burst) {
+    const std::size_t offset = all.find(burst);
+    std::size_t seen = 0;
+    for (const Arrival& arrival : arrivals) {
+        seen += arrival.bytes.size();
+        if (seen > offset) {
+            return arrival.seconds;
+        }
+    }
+    return -1.0;
+}
+
+TEST_F(ReplayPace, KeepsTheOrderAndThePaceOfTheTimeFields) {
+    const std::string recording = "# header\n"
+                                  "$GPGGA,120000.00,A*00\r\n$GPRMC,120000.00,B*00\r\n"
+                                  "$GPGGA,120001.00,C*00\r\n"
+                                  "$GPGGA,120004.00,D*00\r\n$GPGSV,E*00\r\n"
+                                  "$GPGGA,120005.00,F*00\r\n";
+    ReplayOptions options;
+    options.timeScale = 5.0;
+    const std::vector<Arrival> arrivals = Play(recording, options);
+    std::string all;
+    for (const Arrival& arrival : arrivals) {
+        all += arrival.bytes;
+    }
+    EXPECT_EQ(all, recording.substr(recording.find('$')));
+    // At five times the pace: 0.2 s, then 0.6 s, then 0.2 s apart.
+    const double c = ArrivalOf(arrivals, all, "$GPGGA,120001");
+    const double d = ArrivalOf(arrivals, all, "$GPGGA,120004");
+    const double f = ArrivalOf(arrivals, all, "$GPGGA,120005");
+    EXPECT_NEAR(c, 0.2, 0.1);
+    EXPECT_NEAR(d - c, 0.6, 0.1);
+    EXPECT_NEAR(f - d, 0.2, 0.1);
+}
+
+TEST_F(ReplayPace, OneBurstASecondWhenAsked) {
+    const std::string recording = "$GPGGA,120000.00,A*00\r\n$GPGGA,120010.00,B*00\r\n"
+                                  "$GPGGA,120500.00,C*00\r\n";
+    ReplayOptions options;
+    options.timeScale = 5.0;
+    options.paceBySecond = true;
+    const std::vector<Arrival> arrivals = Play(recording, options);
+    std::string all;
+    for (const Arrival& arrival : arrivals) {
+        all += arrival.bytes;
+    }
+    EXPECT_EQ(all, recording);
+    const double b = ArrivalOf(arrivals, all, "$GPGGA,120010");
+    const double c = ArrivalOf(arrivals, all, "$GPGGA,120500");
+    EXPECT_NEAR(b, 0.2, 0.1);
+    EXPECT_NEAR(c - b, 0.2, 0.1);
+}
+
+TEST_F(ReplayPace, BytesOfABurstFollowTheLinesPace) {
+    // 480 bytes at 4800 baud take a second; at ten times the pace 0.1 s,
+    // in many small pieces.
+    const std::string burst = "$GPGGA," + std::string(470, 'x') + "\r\n";
+    std::vector<Arrival> arrivals;
+    const Clock::time_point start = Clock::now();
+    std::thread reader([&] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(ends[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                return;
+            }
+            arrivals.push_back({std::chrono::duration<double>(Clock::now() - start).count(),
+                                std::string(buffer, static_cast<std::size_t>(got))});
+        }
+    });
+    LineWriter writer(ends[1], 4800, 10.0);
+    EXPECT_TRUE(writer.Send(burst));
+    const double sent = std::chrono::duration<double>(Clock::now() - start).count();
+    close(ends[1]);
+    ends[1] = -1;
+    reader.join();
+    EXPECT_NEAR(sent, 0.1, 0.04);
+    EXPECT_GT(arrivals.size(), 10u);
+    std::string all;
+    for (const Arrival& arrival : arrivals) {
+        all += arrival.bytes;
+    }
+    EXPECT_EQ(all, burst);
+}
+
+} // namespace
