@@ -1,8 +1,8 @@
 // The view scale, the world window it sets and the zoom commands.
-#include "app/system_state.h"
 #include "app/view_scale.h"
 #include "display/draw_surface.h"
 #include "display/world_window.h"
+#include "support/device_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,7 @@
 
 namespace {
 
-class ViewScaleTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        ResetSystemState();
-        DrawSurface.screenWidth = 241;
-        DrawSurface.screenHeight = 269;
-    }
-    void TearDown() override { ResetSystemState(); }
-};
+using ViewScaleTest = DeviceScreen;
 
 TEST_F(ViewScaleTest, ScaleEightGivesItsWorldWindowAndHorizon) {
     ViewScale = 8.0f;

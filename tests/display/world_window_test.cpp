@@ -1,7 +1,7 @@
 // World points to pixels.
-#include "app/system_state.h"
 #include "display/draw_surface.h"
 #include "display/world_window.h"
+#include "support/device_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,7 @@
 
 namespace {
 
-class WorldWindowTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        ResetSystemState();
-        DrawSurface.screenWidth = 241;
-        DrawSurface.screenHeight = 269;
-    }
-    void TearDown() override { ResetSystemState(); }
-};
+using WorldWindowTest = DeviceScreen;
 
 TEST_F(WorldWindowTest, ColumnsTruncateTowardsZero) {
     SetWorldWindow(-1.0f, 0.0f, 1.0f, 10.0f);

@@ -2,6 +2,7 @@
 // read time-outs run that many times faster, never below a millisecond.
 #include "platform/serial_device.h"
 #include "platform/time_scale.h"
+#include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,11 @@ using namespace std::chrono_literals;
 class ScaledSerialReads : public testing::Test {
   protected:
     void SetUp() override {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        char name[128];
-        ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+        ASSERT_TRUE(gps.IsOpen());
         char pattern[] = "/tmp/time-scale-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
-        std::filesystem::create_symlink(name, directory + "/COM6");
+        std::filesystem::create_symlink(gps.SlavePath(), directory + "/COM6");
         port = OpenComDevice(L"COM6:", directory.c_str());
         ASSERT_TRUE(IsComDeviceHandle(port));
         DCB settings{};
@@ -48,7 +44,6 @@ class ScaledSerialReads : public testing::Test {
         if (IsComDeviceHandle(port)) {
             ComDeviceClose(port);
         }
-        close(master);
         std::filesystem::remove_all(directory);
     }
 
@@ -63,7 +58,7 @@ class ScaledSerialReads : public testing::Test {
             .count();
     }
 
-    int master = -1;
+    PseudoTerminal gps;
     std::string directory;
     HANDLE port = INVALID_HANDLE_VALUE;
 };
@@ -87,9 +82,9 @@ TEST_F(ScaledSerialReads, IntervalTimeOutIsDividedByTheScale) {
         SCOPED_TRACE(scale);
         SetPlatformTimeScale(scale);
         std::thread receiver([this] {
-            EXPECT_EQ(write(master, "$GPGGA,", 7), 7);
+            EXPECT_TRUE(gps.Send("$GPGGA,"));
             std::this_thread::sleep_for(6ms);
-            EXPECT_EQ(write(master, "123519,", 7), 7);
+            EXPECT_TRUE(gps.Send("123519,"));
         });
         std::string first;
         std::string second;
