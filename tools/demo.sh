@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo flight: nmea-sim flies route B1 of the sample program directory
+# The demo flight: tarnwheel-gps flies route B1 of the sample program directory
 # into COM6 of a fresh program directory, and Tarnwheel shows it.
 #   With a display (X11 or Wayland) the window opens and the pilot presses
 #   Start; the flight begins as soon as Tarnwheel reads the receiver.
@@ -7,7 +7,7 @@
 #   of every cycle, and ends with the logbook, the frame count and an
 #   animated GIF of the flight. It fails unless the logbook holds a take-off
 #   and a landing and every leg of the route was sequenced.
-# Usage: tools/demo.sh BUILD_DIR (built with the targets tarnwheel, nmea-sim)
+# Usage: tools/demo.sh BUILD_DIR (built with the targets tarnwheel, tarnwheel-gps)
 # DEMO_TIME_SCALE=K sets how many times faster than real time the flight
 # runs (default 12 without a display, 4 with one; 1 is real time).
 set -euo pipefail
@@ -54,15 +54,15 @@ printf 'Route\n%s\nNext wpt\n0\n' "${demo//\//\\}\\$route" >"$demo/status.txt"
 # With a display the aircraft stays at the destination until the window closes.
 hold=()
 $headless || hold=(--hold)
-"$build/bin/nmea-sim" fly --dir "$demo" --route "$route" --link "$demo/COM6" --altitude 3500 \
-  --time-scale "$scale" --wait-for-reader "${hold[@]}" >"$demo/nmea-sim.log" 2>&1 &
+"$build/bin/tarnwheel-gps" fly --dir "$demo" --route "$route" --link "$demo/COM6" --altitude 3500 \
+  --time-scale "$scale" --wait-for-reader "${hold[@]}" >"$demo/tarnwheel-gps.log" 2>&1 &
 sim=$!
 pids+=("$sim")
 for _ in $(seq 100); do
   [ -L "$demo/COM6" ] && break
   sleep 0.05
 done
-[ -L "$demo/COM6" ] || { cat "$demo/nmea-sim.log"; echo "nmea-sim did not start" >&2; exit 1; }
+[ -L "$demo/COM6" ] || { cat "$demo/tarnwheel-gps.log"; echo "tarnwheel-gps did not start" >&2; exit 1; }
 
 run_program() { # environment assignments for the program
   env "$@" TARNWHEEL_TIME_SCALE="$scale" XDG_RUNTIME_DIR="$demo/runtime" \
@@ -127,7 +127,7 @@ while kill -0 "$sim" 2>/dev/null; do
   frames=$((frames + 1))
   import -window "$window" "$demo/frames/$(printf 'frame-%04d.png' "$frames")"
   # The receiver's last second: phase, leg, speed and altitude.
-  tail -n 1 "$demo/nmea-sim.log" |
+  tail -n 1 "$demo/tarnwheel-gps.log" |
     awk -v n="$frames" '$3 == "leg" { printf "cycle %4d  %-8s leg %s to %-10s %4s kt %6s ft\n", n, $2, $4, $6, $9, $13 }'
   next=$((next + period))
   while [ "$next" -lt "$(now_ms)" ]; do next=$((next + period)); done

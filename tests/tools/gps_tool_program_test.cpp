@@ -1,4 +1,4 @@
-// The nmea-sim program on a real pseudo-terminal: the link it makes and
+// The tarnwheel-gps program on a real pseudo-terminal: the link it makes and
 // refuses to make, what a reader of the link receives, and a clean end on
 // SIGINT and SIGTERM that takes the link away.
 #include "sim_terminal.h"
@@ -37,7 +37,7 @@ std::string LinkTarget(const fs::path& path) {
 class SimTerminalLink : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/nmea-sim-test-XXXXXX";
+        char pattern[] = "/tmp/tarnwheel-gps-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
         std::string error;
@@ -109,14 +109,14 @@ class SimProgram : public SampleDirectory {
 
     void Start(const std::vector<std::string>& arguments) {
         std::vector<char*> argv;
-        std::string program = NMEA_SIM_EXECUTABLE;
+        std::string program = GPS_TOOL_EXECUTABLE;
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (std::string& argument : copies) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        const std::string log = backend.ProgramDir() + "nmea-sim.log";
+        const std::string log = backend.ProgramDir() + "tarnwheel-gps.log";
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -141,7 +141,7 @@ class SimProgram : public SampleDirectory {
         return std::nullopt;
     }
 
-    std::string Log() const { return backend.ReadProgramFile("nmea-sim.log"); }
+    std::string Log() const { return backend.ReadProgramFile("tarnwheel-gps.log"); }
 
     pid_t pid = -1;
 };

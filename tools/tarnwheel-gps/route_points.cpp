@@ -89,7 +89,7 @@ bool LoadRoutePoints(const std::string& directory, const std::string& routeFile,
     // The loaders read ProgramDirectory, which the system derives from the
     // path of its executable; any file name in the directory does.
     wchar_t modulePath[DataFilePathCapacity];
-    if (!PlatformPathFromPosix((directoryPath + "/nmea-sim").c_str(), modulePath,
+    if (!PlatformPathFromPosix((directoryPath + "/tarnwheel-gps").c_str(), modulePath,
                                DataFilePathCapacity) ||
         !GetProgramDirectory(modulePath)) {
         *error = "program directory path too long for the system: " + directoryPath;

@@ -1,4 +1,4 @@
-// The command line of nmea-sim.
+// The command line of tarnwheel-gps.
 #pragma once
 
 #include "flight_model.h"

@@ -1,4 +1,4 @@
-// nmea-sim: a GPS receiver on a pseudo-terminal, for the demo, the tests and
+// tarnwheel-gps: a GPS receiver on a pseudo-terminal, for the demo, the tests and
 // the pilot at the desk. It flies a route of a program directory, plays back
 // a recording, or passes a real receiver on, writing NMEA into the line that
 // the system opens as its serial port.
@@ -23,7 +23,7 @@
 namespace {
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "nmea-sim: %s\n", message.c_str());
+    std::fprintf(stderr, "tarnwheel-gps: %s\n", message.c_str());
     return 1;
 }
 
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     SimOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "nmea-sim: %s\n%s", error.c_str(), UsageText());
+        std::fprintf(stderr, "tarnwheel-gps: %s\n%s", error.c_str(), UsageText());
         return 2;
     }
     InstallStopHandlers();

@@ -77,7 +77,7 @@ bool SimTerminal::Link(const std::string& path, std::string* replaced, std::stri
     }
     // A new link beside it, then renamed over it: the path is never missing
     // or half made for a reader.
-    const std::string fresh = path + ".nmea-sim." + std::to_string(getpid());
+    const std::string fresh = path + ".tarnwheel-gps." + std::to_string(getpid());
     unlink(fresh.c_str());
     if (symlink(slavePath_.c_str(), fresh.c_str()) != 0) {
         *error = SystemError("cannot create the link " + path);

@@ -94,7 +94,7 @@ bool CheckTogether(const SimOptions& options, std::string* error) {
 
 const char* UsageText() {
     return "usage:\n"
-           "  nmea-sim fly --dir DIR --route B1.txt [options]\n"
+           "  tarnwheel-gps fly --dir DIR --route B1.txt [options]\n"
            "      fly the route of a program directory: still, taxi, take-off, climb, the legs,\n"
            "      descent, landing, stop\n"
            "      --speed KT         cruise speed (default 100)\n"
@@ -110,10 +110,10 @@ const char* UsageText() {
            "      --still S          stand still S seconds before the taxi (default 20)\n"
            "      --wait-for-reader  ... and before that, until the system reads the line\n"
            "      --hold             after the flight, keep standing and sending until stopped\n"
-           "  nmea-sim replay FILE [--pace-by-second]\n"
+           "  tarnwheel-gps replay FILE [--pace-by-second]\n"
            "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
            "      of its GGA time fields, or one burst a second\n"
-           "  nmea-sim bridge [--input DEVICE|-] [--input-baud N]\n"
+           "  tarnwheel-gps bridge [--input DEVICE|-] [--input-baud N]\n"
            "      pass a real receiver on (default: standard input, e.g. gpspipe -r): only its\n"
            "      GGA sentences, as $GPGGA with a fresh checksum\n"
            "common options:\n"
