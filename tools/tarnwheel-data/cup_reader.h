@@ -1,0 +1,45 @@
+// SeeYou CUP waypoint files: a header line, then one waypoint a line as
+// comma-separated fields (double-quoted strings may hold commas), ended by
+// the "-----Related Tasks-----" line.
+#pragma once
+
+#include "geodesy.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CupWaypoint {
+    int line; // line number in the file, from 1
+    std::string name;
+    std::string code;
+    GeoPoint position;
+    std::optional<double> elevationFeet;
+    int style; // 0 when the field is empty or not a number
+    std::optional<double> runwayDirection; // degrees
+    std::optional<double> runwayMetres;
+};
+
+struct CupFile {
+    std::vector<CupWaypoint> waypoints;
+    // Lines that could not be read as a waypoint: "line N: why".
+    std::vector<std::string> refused;
+};
+
+// Reads the text of a CUP file. The header line names the columns; without
+// one the fields are taken in the standard order (name, code, country, lat,
+// lon, elev, style, rwdir, rwlen, ...).
+CupFile ReadCup(const std::string& text);
+
+// The fields of one CUP line: separated by commas outside double quotes; a
+// quoted field loses its quotes, and "" inside quotes is one quote.
+std::vector<std::string> SplitCupFields(const std::string& line);
+
+// DDMM.mmmN / DDDMM.mmmE to decimal degrees; false when malformed or out
+// of range.
+bool ParseCupLatitude(const std::string& text, double* degrees);
+bool ParseCupLongitude(const std::string& text, double* degrees);
+// "505.0m", "1657ft": feet. Empty: no value. False when malformed.
+bool ParseCupElevation(const std::string& text, std::optional<double>* feet);
+// "1200.0m", "0.5nm", "0.7ml": metres. Empty: no value. False when malformed.
+bool ParseCupLength(const std::string& text, std::optional<double>* metres);

@@ -1,0 +1,77 @@
+#include "directory_init.h"
+
+#include "platform/directory_layout.h"
+#include "program_files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+std::string ProgramBesideTool() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return "";
+    }
+    self[length] = '\0';
+    std::string path = self;
+    const std::size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "tarnwheel";
+}
+
+ToolReport InitDirectory(const std::string& directory, const std::string& program) {
+    ToolReport report;
+    const char* const names[] = {"port.txt", "waypoints.txt", "zones.txt", "tarnwheel"};
+    std::string present;
+    for (const char* name : names) {
+        if (Exists(JoinPath(directory, name))) {
+            present += (present.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    if (!present.empty()) {
+        report.ok = false;
+        report.error = directory + " holds " + present + " already; init writes only into a new " +
+                       "directory and changed nothing";
+        return report;
+    }
+    if (program.empty() || access(program.c_str(), X_OK) != 0) {
+        report.ok = false;
+        report.error = "no program at " + (program.empty() ? std::string("?") : program) +
+                       " to link; init changed nothing";
+        return report;
+    }
+    std::string written;
+    if (!LayOutProgramDirectory(directory, &written, &report.error)) {
+        report.ok = false;
+        return report;
+    }
+    const std::string link = JoinPath(directory, "tarnwheel");
+    if (symlink(program.c_str(), link.c_str()) != 0) {
+        report.ok = false;
+        report.error = "cannot make the link " + link + ": " + std::strerror(errno);
+        return report;
+    }
+    report.summaries.push_back(directory + ": wrote " + written + " and the link tarnwheel -> " +
+                               program);
+    report.changes.push_back("Next steps:");
+    report.changes.push_back("1. Link the receiver as COM6: ln -s /dev/ttyACM0 " +
+                             JoinPath(directory, "COM6") + "   (or /dev/ttyUSB0)");
+    report.changes.push_back("2. Import your data: tarnwheel-data import-cup FILE.cup --dir " +
+                             directory + "; tarnwheel-data import-openair FILE.txt --dir " +
+                             directory);
+    report.changes.push_back("3. Check it: tarnwheel-data check " + directory);
+    report.changes.push_back("4. Start: " + link + ", then press Start");
+    return report;
+}

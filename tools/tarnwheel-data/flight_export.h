@@ -1,0 +1,20 @@
+// export: the flights of a program directory's raw-data.txt into a GPX
+// file (one track per flight) or IGC files (one per flight).
+#pragma once
+
+#include "tool_report.h"
+
+#include <string>
+
+struct ExportOptions {
+    std::string directory;
+    std::string gpxPath; // one of the two
+    std::string igcPath;
+    std::string date; // YYYY-MM-DD; used when raw-data.txt holds no RMC date
+};
+
+// The IGC file of flight k (from 0): the path given for the first, then
+// "-2", "-3", ... before the extension.
+std::string IgcPathOfFlight(const std::string& path, std::size_t k);
+
+ToolReport ExportFlights(const ExportOptions& options);

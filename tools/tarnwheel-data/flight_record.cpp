@@ -1,0 +1,297 @@
+#include "flight_record.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+inline constexpr int SecondsPerDay = 86400;
+inline constexpr int SplitGapSeconds = 60;
+
+std::vector<std::string> SplitFields(const std::string& sentence) {
+    std::vector<std::string> fields(1);
+    for (const char c : sentence) {
+        if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The body between "$" and "*" when the two hex digits after "*" match it.
+bool IntactBody(const std::string& line, std::size_t dollar, std::string* body) {
+    const std::size_t star = line.find('*', dollar);
+    if (star == std::string::npos || star + 2 >= line.size()) {
+        return false;
+    }
+    int sum = 0;
+    for (std::size_t i = dollar + 1; i < star; ++i) {
+        sum ^= static_cast<unsigned char>(line[i]);
+    }
+    const int high = HexValue(line[star + 1]);
+    const int low = HexValue(line[star + 2]);
+    if (high < 0 || low < 0 || high * 16 + low != sum) {
+        return false;
+    }
+    *body = line.substr(dollar + 1, star - dollar - 1);
+    return true;
+}
+
+bool AllDigits(const std::string& text, std::size_t from, std::size_t count) {
+    if (text.size() < from + count) {
+        return false;
+    }
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// hhmmss or hhmmss.ss: seconds since midnight (fractions dropped).
+bool ParseTime(const std::string& text, int* seconds) {
+    if (!AllDigits(text, 0, 6)) {
+        return false;
+    }
+    const int h = std::atoi(text.substr(0, 2).c_str());
+    const int m = std::atoi(text.substr(2, 2).c_str());
+    const int s = std::atoi(text.substr(4, 2).c_str());
+    if (h > 23 || m > 59 || s > 60) {
+        return false;
+    }
+    *seconds = h * 3600 + m * 60 + std::min(s, 59);
+    return true;
+}
+
+// ddmm.mmm (or dddmm.mmm) with its hemisphere letter.
+bool ParseAngle(const std::string& text, const std::string& hemisphere, int degreeDigits,
+                char negative, double limit, double* degrees) {
+    if (!AllDigits(text, 0, static_cast<std::size_t>(degreeDigits) + 2) || hemisphere.size() != 1) {
+        return false;
+    }
+    char* end = nullptr;
+    const double minutes = std::strtod(text.c_str() + degreeDigits, &end);
+    if (*end != '\0' || minutes >= 60.0) {
+        return false;
+    }
+    const double value = std::atoi(text.substr(0, degreeDigits).c_str()) + minutes / 60.0;
+    if (value > limit) {
+        return false;
+    }
+    *degrees = hemisphere[0] == negative ? -value : value;
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(*value);
+}
+
+long long DayOf(int year, int month, int day) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    return static_cast<long long>(timegm(&parts)) / SecondsPerDay;
+}
+
+void ReadSentence(const std::string& body, std::vector<NmeaEvent>* events) {
+    const std::vector<std::string> f = SplitFields(body);
+    if (f[0].size() != 5) {
+        return;
+    }
+    const std::string type = f[0].substr(2);
+    NmeaEvent event{};
+    if (type == "GGA" && f.size() >= 10) {
+        FlightFix& fix = event.fix;
+        double altitude = 0.0;
+        if (!ParseTime(f[1], &fix.timeOfDay) ||
+            !ParseAngle(f[2], f[3], 2, 'S', 90.0, &fix.latitude) ||
+            !ParseAngle(f[4], f[5], 3, 'W', 180.0, &fix.longitude) || std::atoi(f[6].c_str()) <= 0) {
+            return;
+        }
+        if (ParseNumber(f[9], &altitude)) {
+            fix.altitudeMetres = altitude;
+        }
+        events->push_back(event);
+    } else if (type == "RMC" && f.size() >= 10) {
+        if (!ParseTime(f[1], &event.fix.timeOfDay) || !AllDigits(f[9], 0, 6) || f[9].size() != 6) {
+            return;
+        }
+        const int day = std::atoi(f[9].substr(0, 2).c_str());
+        const int month = std::atoi(f[9].substr(2, 2).c_str());
+        const int year = 2000 + std::atoi(f[9].substr(4, 2).c_str());
+        if (day < 1 || day > 31 || month < 1 || month > 12) {
+            return;
+        }
+        event.isDate = true;
+        event.day = DayOf(year, month, day);
+        events->push_back(event);
+    }
+}
+
+// Whether a logbook event lies between two fixes of the same day: a
+// take-off at minute T before the first fix at or after T, a landing in
+// minute T after the last fix before T + 60 s.
+bool LogbookSplits(const std::vector<LogbookEvent>& logbook, int before, int after) {
+    if (after < before) {
+        return false;
+    }
+    for (const LogbookEvent& event : logbook) {
+        const int at = event.takeoff ? event.timeOfDay : event.timeOfDay + 60;
+        if (before < at && at <= after) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text) {
+    std::vector<NmeaEvent> events;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        for (std::size_t dollar = line.find('$'); dollar != std::string::npos;
+             dollar = line.find('$', dollar + 1)) {
+            std::string body;
+            if (IntactBody(line, dollar, &body)) {
+                ReadSentence(body, &events);
+            }
+        }
+    }
+    return events;
+}
+
+std::vector<LogbookEvent> ReadLogbook(const std::string& text) {
+    std::vector<LogbookEvent> events;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        char word[16] = {};
+        int hours = 0;
+        int minutes = 0;
+        if (std::sscanf(line.c_str(), "%15s %d %d", word, &hours, &minutes) == 3 && hours >= 0 &&
+            minutes >= 0 && minutes < 60) {
+            const std::string kind = word;
+            if (kind == "Start" || kind == "Landing") {
+                events.push_back(LogbookEvent{kind == "Start", hours * 3600 + minutes * 60});
+            }
+        }
+    }
+    return events;
+}
+
+FlightLog BuildFlights(const std::vector<NmeaEvent>& events,
+                       const std::vector<LogbookEvent>& logbook, std::optional<long long> given,
+                       long long fileDay) {
+    FlightLog log;
+    std::vector<FlightFix> fixes;
+    // Days after the first fix: a time of day that falls back by more than
+    // half a day has passed midnight.
+    std::vector<long long> offset;
+    bool anchored = false;
+    long long baseDay = 0;
+    for (const NmeaEvent& event : events) {
+        if (!event.isDate) {
+            if (!fixes.empty() && event.fix.timeOfDay == fixes.back().timeOfDay) {
+                continue; // the same fix once more
+            }
+            long long days = offset.empty() ? 0 : offset.back();
+            if (!fixes.empty() && event.fix.timeOfDay < fixes.back().timeOfDay - SecondsPerDay / 2) {
+                ++days;
+            }
+            fixes.push_back(event.fix);
+            offset.push_back(days);
+        } else if (!anchored) {
+            // The RMC of a fix follows its GGA; an RMC before any fix dates
+            // the first one.
+            anchored = true;
+            long long day = event.day;
+            if (!fixes.empty()) {
+                const int fixTime = fixes.back().timeOfDay;
+                if (fixTime > event.fix.timeOfDay + SecondsPerDay / 2) {
+                    --day;
+                } else if (event.fix.timeOfDay > fixTime + SecondsPerDay / 2) {
+                    ++day;
+                }
+                day -= offset.back();
+            }
+            baseDay = day;
+        }
+    }
+    if (anchored) {
+        log.source = DateSource::Rmc;
+    } else if (given) {
+        log.source = DateSource::Given;
+        baseDay = *given;
+    } else {
+        log.source = DateSource::FileTime;
+        baseDay = fileDay - (offset.empty() ? 0 : offset.back());
+    }
+    log.firstDate = DateOfDay(baseDay);
+    for (std::size_t i = 0; i < fixes.size(); ++i) {
+        FlightFix fix = fixes[i];
+        fix.utc = (baseDay + offset[i]) * SecondsPerDay + fix.timeOfDay;
+        const bool split =
+            i == 0 || fix.utc - log.flights.back().back().utc > SplitGapSeconds ||
+            LogbookSplits(logbook, log.flights.back().back().timeOfDay, fix.timeOfDay);
+        if (split) {
+            log.flights.emplace_back();
+        }
+        log.flights.back().push_back(fix);
+    }
+    return log;
+}
+
+bool DayOfDate(const std::string& date, long long* day) {
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    if (std::sscanf(date.c_str(), "%4d-%2d-%2d", &year, &month, &dayOfMonth) != 3 || month < 1 ||
+        month > 12 || dayOfMonth < 1 || dayOfMonth > 31) {
+        return false;
+    }
+    *day = DayOf(year, month, dayOfMonth);
+    return true;
+}
+
+std::string DateOfDay(long long day) {
+    const std::time_t seconds = static_cast<std::time_t>(day * SecondsPerDay);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday);
+    return text;
+}

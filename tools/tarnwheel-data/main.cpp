@@ -1,0 +1,54 @@
+// tarnwheel-data: pilots' data in and out of a program directory. It lays
+// out a new directory, imports SeeYou CUP waypoints and OpenAir airspace,
+// checks the data files as the program will load them, and exports the
+// recorded flights as GPX or IGC.
+#include "directory_check.h"
+#include "directory_init.h"
+#include "flight_export.h"
+#include "options.h"
+#include "tool_report.h"
+#include "waypoint_import.h"
+#include "zone_import.h"
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    DataOptions options;
+    std::string error;
+    if (!ParseDataOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "tarnwheel-data: %s\n", error.c_str());
+        return 2;
+    }
+    ToolReport report;
+    switch (options.command) {
+    case DataCommand::Help:
+        std::fputs(DataUsageText(), stdout);
+        return 0;
+    case DataCommand::Version:
+        std::printf("tarnwheel-data %s\n", TARNWHEEL_VERSION);
+        return 0;
+    case DataCommand::Init:
+        report = InitDirectory(options.directory, ProgramBesideTool());
+        break;
+    case DataCommand::ImportCup:
+        report = ImportCup(options.import);
+        break;
+    case DataCommand::ImportOpenAir:
+        report = ImportOpenAir(options.import);
+        break;
+    case DataCommand::Check:
+        report = CheckDirectory(options.directory);
+        break;
+    case DataCommand::Export: {
+        ExportOptions exportOptions{options.directory, options.gpxPath, options.igcPath,
+                                    options.date};
+        report = ExportFlights(exportOptions);
+        break;
+    }
+    }
+    PrintReport(report, stdout, stderr);
+    return report.ok ? 0 : 1;
+}

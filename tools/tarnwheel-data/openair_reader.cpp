@@ -1,0 +1,324 @@
+#include "openair_reader.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) {
+        ++begin;
+    }
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+void SkipSpaces(const std::string& text, std::size_t* at) {
+    while (*at < text.size() && std::isspace(static_cast<unsigned char>(text[*at]))) {
+        ++*at;
+    }
+}
+
+// DD:MM:SS, DD:MM.mmm or DD:MM:SS.s, then a hemisphere letter.
+bool ParseAngle(const std::string& text, std::size_t* at, char positive, char negative,
+                double limit, double* degrees) {
+    SkipSpaces(text, at);
+    double parts[3] = {0.0, 0.0, 0.0};
+    int count = 0;
+    while (count < 3) {
+        const char* begin = text.c_str() + *at;
+        if (!std::isdigit(static_cast<unsigned char>(*begin))) {
+            return false;
+        }
+        char* end = nullptr;
+        parts[count] = std::strtod(begin, &end);
+        ++count;
+        *at += static_cast<std::size_t>(end - begin);
+        if (*at < text.size() && text[*at] == ':') {
+            ++*at;
+            continue;
+        }
+        break;
+    }
+    SkipSpaces(text, at);
+    if (*at >= text.size()) {
+        return false;
+    }
+    const char hemisphere = static_cast<char>(std::toupper(static_cast<unsigned char>(text[*at])));
+    if (hemisphere != positive && hemisphere != negative) {
+        return false;
+    }
+    ++*at;
+    if (parts[1] >= 60.0 || parts[2] >= 60.0) {
+        return false;
+    }
+    const double value = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
+    if (value > limit) {
+        return false;
+    }
+    *degrees = hemisphere == positive ? value : -value;
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+    const std::string t = Trimmed(text);
+    if (t.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtod(t.c_str(), &end);
+    return end != t.c_str() && *end == '\0' && std::isfinite(*value);
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == ',') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+// The state of the records of one airspace: the V variables and the
+// outline so far.
+struct Builder {
+    std::optional<GeoPoint> centre;
+    bool clockwise = true;
+};
+
+void AppendPoints(std::vector<GeoPoint>* outline, const std::vector<GeoPoint>& points) {
+    outline->insert(outline->end(), points.begin(), points.end());
+}
+
+} // namespace
+
+bool ParseOpenAirPosition(const std::string& text, GeoPoint* position) {
+    std::size_t at = 0;
+    GeoPoint result{};
+    if (!ParseAngle(text, &at, 'N', 'S', 90.0, &result.latitude) ||
+        !ParseAngle(text, &at, 'E', 'W', 180.0, &result.longitude)) {
+        return false;
+    }
+    SkipSpaces(text, &at);
+    // A comment may follow the position.
+    if (at < text.size() && text[at] != '*') {
+        return false;
+    }
+    *position = result;
+    return true;
+}
+
+AirspaceLimit ParseOpenAirLimit(const std::string& text) {
+    AirspaceLimit limit{Trimmed(text), 0.0, false, false};
+    std::string t = Upper(limit.text);
+    const std::size_t comment = t.find('*');
+    if (comment != std::string::npos) {
+        t = Trimmed(t.substr(0, comment));
+    }
+    if (t == "SFC" || t == "GND" || t == "0") {
+        limit.readable = true;
+        return limit;
+    }
+    if (t == "UNL" || t == "UNLIM" || t == "UNLTD" || t == "UNLIMITED") {
+        limit.feet = 99999.0;
+        limit.readable = true;
+        return limit;
+    }
+    if (t.rfind("FL", 0) == 0) {
+        double level = 0.0;
+        if (ParseNumber(t.substr(2), &level)) {
+            limit.feet = level * 100.0;
+            limit.readable = true;
+        }
+        return limit;
+    }
+    // A number, then words and units in any spacing: 2500ft MSL, 900 m, 1000 AGL.
+    const char* begin = t.c_str();
+    char* end = nullptr;
+    const double number = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(number)) {
+        return limit;
+    }
+    std::string rest = t.substr(static_cast<std::size_t>(end - begin));
+    double factor = 1.0;
+    bool unitSeen = false;
+    std::size_t at = 0;
+    while (true) {
+        SkipSpaces(rest, &at);
+        if (at >= rest.size()) {
+            break;
+        }
+        std::size_t wordEnd = at;
+        while (wordEnd < rest.size() && std::isalpha(static_cast<unsigned char>(rest[wordEnd]))) {
+            ++wordEnd;
+        }
+        const std::string word = rest.substr(at, wordEnd - at);
+        at = wordEnd;
+        if ((word == "FT" || word == "F") && !unitSeen) {
+            unitSeen = true;
+        } else if (word == "M" && !unitSeen) {
+            factor = 1.0 / MetresPerFoot;
+            unitSeen = true;
+        } else if (word == "MSL" || word == "AMSL" || word == "ALT") {
+        } else if (word == "AGL" || word == "AGND" || word == "ASFC" || word == "GND" ||
+                   word == "SFC") {
+            limit.aboveGround = true;
+        } else {
+            return limit; // a word not known
+        }
+    }
+    limit.feet = number * factor;
+    limit.readable = true;
+    return limit;
+}
+
+std::vector<Airspace> ReadOpenAir(const std::string& text) {
+    std::vector<Airspace> airspaces;
+    Builder builder;
+    std::size_t at = 0;
+    int lineNumber = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        at = 3;
+    }
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = Trimmed(text.substr(at, end - at));
+        at = end + 1;
+        ++lineNumber;
+        if (line.empty() || line[0] == '*') {
+            continue;
+        }
+        std::size_t split = 0;
+        while (split < line.size() && !std::isspace(static_cast<unsigned char>(line[split]))) {
+            ++split;
+        }
+        const std::string record = Upper(line.substr(0, split));
+        const std::string value = Trimmed(line.substr(split));
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (record == "AC") {
+            airspaces.push_back(Airspace{});
+            Airspace& airspace = airspaces.back();
+            airspace.line = lineNumber;
+            airspace.classWord = Upper(value);
+            airspace.floor = ParseOpenAirLimit("SFC");
+            airspace.ceiling = ParseOpenAirLimit("SFC");
+            airspace.floor.readable = airspace.ceiling.readable = false;
+            airspace.floor.text = airspace.ceiling.text = "";
+            builder = Builder{};
+            continue;
+        }
+        if (airspaces.empty()) {
+            continue; // records before the first AC belong to no airspace
+        }
+        Airspace& airspace = airspaces.back();
+        if (record == "AN") {
+            airspace.name = value;
+        } else if (record == "AL" || record == "AH") {
+            AirspaceLimit limit = ParseOpenAirLimit(value);
+            if (!limit.readable) {
+                airspace.problems.push_back(where + "limit \"" + value + "\" not understood");
+            }
+            (record == "AL" ? airspace.floor : airspace.ceiling) = limit;
+        } else if (record == "DP") {
+            GeoPoint point{};
+            if (ParseOpenAirPosition(value, &point)) {
+                airspace.outline.push_back(point);
+            } else {
+                airspace.problems.push_back(where + "point \"" + value + "\" not understood");
+            }
+        } else if (record == "V") {
+            const std::string assignment = Upper(value);
+            GeoPoint centre{};
+            if (assignment.rfind("D=", 0) == 0 || assignment.rfind("D =", 0) == 0) {
+                builder.clockwise = assignment.find('-') == std::string::npos;
+            } else if (assignment.rfind("X=", 0) == 0 &&
+                       ParseOpenAirPosition(value.substr(2), &centre)) {
+                builder.centre = centre;
+            } else if (assignment.rfind("X=", 0) == 0) {
+                airspace.problems.push_back(where + "centre \"" + value + "\" not understood");
+            }
+        } else if (record == "DA" || record == "DB" || record == "DC") {
+            if (!builder.centre) {
+                airspace.problems.push_back(where + record + " without a centre (V X=)");
+                continue;
+            }
+            const std::vector<std::string> parts = SplitCommas(value);
+            if (record == "DC") {
+                double radius = 0.0;
+                if (parts.size() == 1 && ParseNumber(parts[0], &radius) && radius > 0.0) {
+                    AppendPoints(&airspace.outline,
+                                 ArcPoints(*builder.centre, radius * MetresPerNauticalMile, 0.0,
+                                           0.0, true, ArcStepDegrees));
+                } else {
+                    airspace.problems.push_back(where + "circle \"" + value +
+                                                "\" not understood");
+                }
+            } else if (record == "DA") {
+                double radius = 0.0;
+                double from = 0.0;
+                double to = 0.0;
+                if (parts.size() == 3 && ParseNumber(parts[0], &radius) &&
+                    ParseNumber(parts[1], &from) && ParseNumber(parts[2], &to) && radius > 0.0) {
+                    AppendPoints(&airspace.outline,
+                                 ArcPoints(*builder.centre, radius * MetresPerNauticalMile, from,
+                                           to, builder.clockwise, ArcStepDegrees));
+                } else {
+                    airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
+                }
+            } else {
+                GeoPoint first{};
+                GeoPoint last{};
+                if (parts.size() == 2 && ParseOpenAirPosition(parts[0], &first) &&
+                    ParseOpenAirPosition(parts[1], &last)) {
+                    const double radius = DistanceMetres(*builder.centre, first);
+                    std::vector<GeoPoint> arc =
+                        ArcPoints(*builder.centre, radius, BearingDegrees(*builder.centre, first),
+                                  BearingDegrees(*builder.centre, last), builder.clockwise,
+                                  ArcStepDegrees);
+                    arc.front() = first;
+                    arc.back() = last;
+                    AppendPoints(&airspace.outline, arc);
+                } else {
+                    airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
+                }
+            }
+        } else if (record == "DY") {
+            airspace.problems.push_back(where + "airways (DY) are not imported");
+        }
+        // AT, AY, AF, AG, SP, SB and the like carry nothing the program shows.
+    }
+    // A point repeated (an arc starting at the point before it, a closing
+    // point equal to the first) is no vertex of its own.
+    for (Airspace& airspace : airspaces) {
+        std::vector<GeoPoint>& outline = airspace.outline;
+        std::vector<GeoPoint> distinct;
+        for (const GeoPoint& point : outline) {
+            if (distinct.empty() || DistanceMetres(distinct.back(), point) >= 1.0) {
+                distinct.push_back(point);
+            }
+        }
+        outline = distinct;
+        while (outline.size() > 1 && DistanceMetres(outline.front(), outline.back()) < 1.0) {
+            outline.pop_back();
+        }
+    }
+    return airspaces;
+}

@@ -1,0 +1,175 @@
+#include "program_files.h"
+
+#include "app/program_directory.h"
+#include "platform/win_crt.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Length of the UTF-8 sequence starting at text[at], or 0 when the bytes
+// there are not one.
+std::size_t SequenceLength(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+std::size_t StepOf(const std::string& text, std::size_t at) {
+    const std::size_t length = SequenceLength(text, at);
+    return length == 0 ? 1 : length;
+}
+
+} // namespace
+
+bool UseProgramDirectory(const std::string& directory, std::string* error) {
+    char resolved[PATH_MAX];
+    if (realpath(directory.c_str(), resolved) == nullptr) {
+        *error = "no directory " + directory + ": " + std::strerror(errno);
+        return false;
+    }
+    // The system takes its directory from the path of its executable; any
+    // file name in the directory does.
+    const std::string module = std::string(resolved) + (resolved[1] == '\0' ? "" : "/") + "x";
+    wchar_t modulePath[DataFilePathCapacity];
+    if (!PlatformPathFromPosix(module.c_str(), modulePath, DataFilePathCapacity) ||
+        !GetProgramDirectory(modulePath)) {
+        *error = "the path of " + directory + " is too long for the program (127 characters)";
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error) {
+    const std::string temporary = path + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = "cannot write " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            *error = "cannot write " + temporary + ": " + std::strerror(errno);
+            close(fd);
+            unlink(temporary.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* contents) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    contents->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+int CharacterCount(const std::string& text) {
+    int count = 0;
+    for (std::size_t at = 0; at < text.size(); at += StepOf(text, at)) {
+        ++count;
+    }
+    return count;
+}
+
+std::string FirstCharacters(const std::string& text, int count) {
+    std::size_t at = 0;
+    for (int i = 0; i < count && at < text.size(); ++i) {
+        at += StepOf(text, at);
+    }
+    return text.substr(0, at);
+}
+
+std::string Utf8Of(const wchar_t* text) {
+    std::string result;
+    for (const wchar_t* c = text; *c != L'\0'; ++c) {
+        const auto code = static_cast<unsigned long>(*c);
+        if (code < 0x80) {
+            result += static_cast<char>(code);
+        } else if (code < 0x800) {
+            result += static_cast<char>(0xC0 | (code >> 6));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            result += static_cast<char>(0xE0 | (code >> 12));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | (code >> 18));
+            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return result;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) {
+        return name;
+    }
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::string AsUtf8(const std::string& text) {
+    bool valid = true;
+    for (std::size_t at = 0; valid && at < text.size();) {
+        const std::size_t length = SequenceLength(text, at);
+        valid = length != 0;
+        at += length;
+    }
+    if (valid) {
+        return text;
+    }
+    std::string result;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            result += c;
+        } else {
+            result += static_cast<char>(0xC0 | (byte >> 6));
+            result += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return result;
+}

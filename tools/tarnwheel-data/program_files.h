@@ -1,0 +1,35 @@
+// The program directory as the tool sees it: pointing the system's loaders
+// at it, replacing a data file whole, and the text helpers the data files
+// need (their loaders read UTF-8 into wide characters).
+#pragma once
+
+#include <string>
+
+// Makes the system's loaders read from the directory (a POSIX path), as
+// the program does from its own directory. False, with the reason in
+// *error, when the directory does not exist or its path is too long for the
+// system.
+bool UseProgramDirectory(const std::string& directory, std::string* error);
+
+// Writes the file through a temporary file in the same directory, synced
+// and renamed over the old one, so a reader sees the old file or the new one
+// whole. False, with the reason in *error, when it could not be written.
+bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error);
+
+// The whole file, or false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* contents);
+
+// Characters of UTF-8 text as the loaders count them: a byte that is not
+// part of valid UTF-8 counts as one character, as it reads.
+int CharacterCount(const std::string& text);
+// The first count characters of UTF-8 text.
+std::string FirstCharacters(const std::string& text, int count);
+// Wide text of the loaders as UTF-8.
+std::string Utf8Of(const wchar_t* text);
+
+// Path of a file in a directory.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Text as UTF-8: returned as it is when it is valid UTF-8, otherwise read as
+// Latin-1 (one character per byte), as many older data files are written.
+std::string AsUtf8(const std::string& text);
