@@ -36,14 +36,13 @@ bool ParseNumber(const std::string& text, double* value) {
 }
 
 // Degrees of `degreeDigits` digits, minutes with decimals, a hemisphere.
-bool ParseCupAngle(const std::string& text, std::size_t degreeDigits, char positive,
-                   char negative, double limit, double* degrees) {
+bool ParseCupAngle(const std::string& text, std::size_t degreeDigits, char positive, char negative,
+                   double limit, double* degrees) {
     const std::string t = Trimmed(text);
     if (t.size() < degreeDigits + 3) {
         return false;
     }
-    const char hemisphere =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(t.back())));
+    const char hemisphere = static_cast<char>(std::toupper(static_cast<unsigned char>(t.back())));
     if (hemisphere != positive && hemisphere != negative) {
         return false;
     }
@@ -92,8 +91,8 @@ struct Columns {
 
 Columns ColumnsOf(const std::vector<std::string>& header) {
     Columns columns;
-    int* const slots[] = {&columns.name,  &columns.code,  &columns.lat,   &columns.lon,
-                          &columns.elev,  &columns.style, &columns.rwdir, &columns.rwlen};
+    int* const slots[] = {&columns.name, &columns.code,  &columns.lat,   &columns.lon,
+                          &columns.elev, &columns.style, &columns.rwdir, &columns.rwlen};
     const char* const names[] = {"name", "code", "lat", "lon", "elev", "style", "rwdir", "rwlen"};
     for (int k = 0; k < 8; ++k) {
         *slots[k] = -1;

@@ -15,7 +15,7 @@ struct CupWaypoint {
     std::string code;
     GeoPoint position;
     std::optional<double> elevationFeet;
-    int style; // 0 when the field is empty or not a number
+    int style;                             // 0 when the field is empty or not a number
     std::optional<double> runwayDirection; // degrees
     std::optional<double> runwayMetres;
 };

@@ -154,8 +154,8 @@ void CheckNumber(const std::vector<Token>& tokens, std::size_t k, const char* wh
     }
     const std::wstring& text = tokens[k].text;
     if (!IsNumber(text)) {
-        messages->push_back(std::string(what) + " " + Quoted(text) + " is not a number: it loads as " +
-                            Number(AsLoaded(text)));
+        messages->push_back(std::string(what) + " " + Quoted(text) +
+                            " is not a number: it loads as " + Number(AsLoaded(text)));
     } else if (text.size() > NumberFieldCapacity - 1) {
         messages->push_back(std::string(what) + " " + Quoted(text) +
                             " is longer than 14 characters: it loads as " + Number(AsLoaded(text)));
@@ -254,9 +254,9 @@ std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::s
         } else if (letter == L'O') {
             fieldsRead = 5;
         }
-        const std::size_t end = tokens.size() >= fieldsRead
-                                    ? tokens[fieldsRead - 1].start + tokens[fieldsRead - 1].text.size()
-                                    : t.size();
+        const std::size_t end = tokens.size() >= fieldsRead ? tokens[fieldsRead - 1].start +
+                                                                  tokens[fieldsRead - 1].text.size()
+                                                            : t.size();
         const std::size_t twice = DoubleSeparator(t, start, end);
         if (twice != std::wstring::npos) {
             messages.push_back("two separators in a row at column " + std::to_string(twice + 1) +
@@ -265,8 +265,8 @@ std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::s
         const WaypointTableRecord& table = WaypointTable;
         const std::wstring loadedName = table.name[index];
         if (tokens[0].text.size() > NameLength - 1) {
-            messages.push_back("name " + Quoted(tokens[0].text) + " cut to 19 characters: " +
-                               Text(loadedName));
+            messages.push_back("name " + Quoted(tokens[0].text) +
+                               " cut to 19 characters: " + Text(loadedName));
         }
         CheckNumber(tokens, 1, "latitude", &messages);
         CheckNumber(tokens, 2, "longitude", &messages);
@@ -308,10 +308,9 @@ std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::s
             const bool same = loadedName == tokens[0].text && table.latitude[index] == latitude &&
                               table.longitude[index] == longitude;
             if (!same) {
-                messages.push_back("loads as " + Text(loadedName) + " " +
-                                   Number(table.latitude[index]) + " " +
-                                   Number(table.longitude[index]) + " kind " +
-                                   KindLetterOf(table.kind[index]));
+                messages.push_back(
+                    "loads as " + Text(loadedName) + " " + Number(table.latitude[index]) + " " +
+                    Number(table.longitude[index]) + " kind " + KindLetterOf(table.kind[index]));
             }
         }
         Add(&findings, file, line.number, messages);
@@ -362,8 +361,8 @@ std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::strin
         const ZoneRecord& zone = ZoneTable.zone[index];
         const std::wstring& t = line.text;
         const std::vector<Token> tokens = Tokens(t, 0);
-        const std::size_t end = tokens.size() >= 7 ? tokens[6].start + tokens[6].text.size()
-                                                   : t.size();
+        const std::size_t end =
+            tokens.size() >= 7 ? tokens[6].start + tokens[6].text.size() : t.size();
         const std::size_t twice = DoubleSeparator(t, 0, end);
         if (twice != std::wstring::npos) {
             messages.push_back("two separators in a row at column " + std::to_string(twice + 1) +
@@ -439,10 +438,10 @@ std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::strin
         ++index;
     }
     if (beyondCount > 0) {
-        findings.push_back(CheckFinding{
-            file, beyondFirst,
-            std::to_string(beyondCount) + " zones from this line on are beyond the " +
-                std::to_string(MaxZones) + " the program holds: not loaded"});
+        findings.push_back(
+            CheckFinding{file, beyondFirst,
+                         std::to_string(beyondCount) + " zones from this line on are beyond the " +
+                             std::to_string(MaxZones) + " the program holds: not loaded"});
     }
     std::sort(findings.begin(), findings.end(),
               [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
@@ -508,23 +507,23 @@ std::vector<CheckFinding> CheckRouteFile(const std::string& directory, const std
             continue;
         }
         if (continuation) {
-            findings.push_back(CheckFinding{
-                name, thisLine,
-                "longer than 18 characters: " + Quoted(routeName) +
-                    " after the 19th character is read as a route point of its own"});
+            findings.push_back(
+                CheckFinding{name, thisLine,
+                             "longer than 18 characters: " + Quoted(routeName) +
+                                 " after the 19th character is read as a route point of its own"});
         }
         if (routeName.find(L'\t') != std::wstring::npos) {
-            findings.push_back(CheckFinding{name, thisLine,
-                                            "a tab does not end a route name: the name is " +
-                                                Quoted(routeName)});
+            findings.push_back(
+                CheckFinding{name, thisLine,
+                             "a tab does not end a route name: the name is " + Quoted(routeName)});
         }
         if (points == 0 && routeName == L"NO-ROUTE") {
             noRoute = true;
         }
         ++points;
         if (points > MaxRoutePoints) {
-            findings.push_back(CheckFinding{name, thisLine,
-                                            "beyond the 100 points a route holds: not loaded"});
+            findings.push_back(
+                CheckFinding{name, thisLine, "beyond the 100 points a route holds: not loaded"});
             break;
         }
         names.emplace_back(thisLine, routeName);
@@ -546,8 +545,9 @@ std::vector<CheckFinding> CheckRouteFile(const std::string& directory, const std
     }
     std::sort(findings.begin(), findings.end(),
               [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
-    *summary = name + ": " + (noRoute ? std::string("switches guidance off")
-                                      : std::to_string(points) + " route points");
+    *summary =
+        name + ": " +
+        (noRoute ? std::string("switches guidance off") : std::to_string(points) + " route points");
     return findings;
 }
 
@@ -601,9 +601,9 @@ std::vector<CheckFinding> CheckPortFile(const std::string& directory, std::strin
                   {8, SerialLink.settings.ByteSize, "data bits"}};
     for (const auto& value : values) {
         if (value.value == 0) {
-            findings.push_back(CheckFinding{file, value.line,
-                                            std::string(value.what) +
-                                                " reads as 0 (missing or not a number)"});
+            findings.push_back(
+                CheckFinding{file, value.line,
+                             std::string(value.what) + " reads as 0 (missing or not a number)"});
         }
     }
     *summary = std::string(file) + ": COM" + std::to_string(port) + ", " +
@@ -643,9 +643,9 @@ ToolReport CheckDirectory(const std::string& directory) {
     std::vector<CheckFinding> findings;
     std::string summary;
     auto take = [&](std::vector<CheckFinding> found) {
-        report.summaries.push_back(summary + (found.empty() ? ", clean"
-                                                            : ", " + std::to_string(found.size()) +
-                                                                  " to look at"));
+        report.summaries.push_back(
+            summary +
+            (found.empty() ? ", clean" : ", " + std::to_string(found.size()) + " to look at"));
         findings.insert(findings.end(), found.begin(), found.end());
     };
     take(CheckPortFile(directory, &summary));

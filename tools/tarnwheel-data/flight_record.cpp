@@ -126,7 +126,8 @@ void ReadSentence(const std::string& body, std::vector<NmeaEvent>* events) {
         double altitude = 0.0;
         if (!ParseTime(f[1], &fix.timeOfDay) ||
             !ParseAngle(f[2], f[3], 2, 'S', 90.0, &fix.latitude) ||
-            !ParseAngle(f[4], f[5], 3, 'W', 180.0, &fix.longitude) || std::atoi(f[6].c_str()) <= 0) {
+            !ParseAngle(f[4], f[5], 3, 'W', 180.0, &fix.longitude) ||
+            std::atoi(f[6].c_str()) <= 0) {
             return;
         }
         if (ParseNumber(f[9], &altitude)) {
@@ -228,7 +229,8 @@ FlightLog BuildFlights(const std::vector<NmeaEvent>& events,
                 continue; // the same fix once more
             }
             long long days = offset.empty() ? 0 : offset.back();
-            if (!fixes.empty() && event.fix.timeOfDay < fixes.back().timeOfDay - SecondsPerDay / 2) {
+            if (!fixes.empty() &&
+                event.fix.timeOfDay < fixes.back().timeOfDay - SecondsPerDay / 2) {
                 ++days;
             }
             fixes.push_back(event.fix);

@@ -37,8 +37,8 @@ std::string GpxOfFlights(const std::vector<std::vector<FlightFix>>& flights) {
     for (std::size_t k = 0; k < flights.size(); ++k) {
         const std::vector<FlightFix>& flight = flights[k];
         xml.writeStartElement("trk");
-        xml.writeTextElement("name", QString("Flight %1, %2").arg(k + 1).arg(
-                                         Iso8601(flight.front().utc)));
+        xml.writeTextElement("name",
+                             QString("Flight %1, %2").arg(k + 1).arg(Iso8601(flight.front().utc)));
         xml.writeStartElement("trkseg");
         for (const FlightFix& fix : flight) {
             xml.writeStartElement("trkpt");

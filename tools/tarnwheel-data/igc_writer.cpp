@@ -31,8 +31,8 @@ std::string Altitude(double metres) {
 
 std::string IgcPositionRecord(const FlightFix& fix) {
     char time[40];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", fix.timeOfDay / 3600, fix.timeOfDay % 3600 / 60,
-                  fix.timeOfDay % 60);
+    std::snprintf(time, sizeof time, "%02d%02d%02d", fix.timeOfDay / 3600,
+                  fix.timeOfDay % 3600 / 60, fix.timeOfDay % 60);
     return std::string("B") + time + Angle(fix.latitude, 2, 'N', 'S') +
            Angle(fix.longitude, 3, 'E', 'W') + (fix.altitudeMetres ? "A" : "V") + "00000" +
            Altitude(fix.altitudeMetres ? *fix.altitudeMetres : 0.0);

@@ -7,8 +7,8 @@
 #include <string>
 
 struct ImportOptions {
-    std::string input;     // the CUP or OpenAir file
-    std::string directory; // the program directory written into
+    std::string input;              // the CUP or OpenAir file
+    std::string directory;          // the program directory written into
     std::optional<GeoPoint> centre; // default: the middle of the file's points
     std::optional<double> radiusNm; // default: no limit
     double groundFeet = 0.0;        // OpenAir: the ground under AGL limits

@@ -268,8 +268,7 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
                                  ArcPoints(*builder.centre, radius * MetresPerNauticalMile, 0.0,
                                            0.0, true, ArcStepDegrees));
                 } else {
-                    airspace.problems.push_back(where + "circle \"" + value +
-                                                "\" not understood");
+                    airspace.problems.push_back(where + "circle \"" + value + "\" not understood");
                 }
             } else if (record == "DA") {
                 double radius = 0.0;
@@ -289,10 +288,9 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
                 if (parts.size() == 2 && ParseOpenAirPosition(parts[0], &first) &&
                     ParseOpenAirPosition(parts[1], &last)) {
                     const double radius = DistanceMetres(*builder.centre, first);
-                    std::vector<GeoPoint> arc =
-                        ArcPoints(*builder.centre, radius, BearingDegrees(*builder.centre, first),
-                                  BearingDegrees(*builder.centre, last), builder.clockwise,
-                                  ArcStepDegrees);
+                    std::vector<GeoPoint> arc = ArcPoints(
+                        *builder.centre, radius, BearingDegrees(*builder.centre, first),
+                        BearingDegrees(*builder.centre, last), builder.clockwise, ArcStepDegrees);
                     arc.front() = first;
                     arc.back() = last;
                     AppendPoints(&airspace.outline, arc);

@@ -22,7 +22,7 @@ struct Airspace {
     std::string name;
     AirspaceLimit floor;
     AirspaceLimit ceiling;
-    std::vector<GeoPoint> outline; // the true boundary, arcs as points 2 degrees apart
+    std::vector<GeoPoint> outline;     // the true boundary, arcs as points 2 degrees apart
     std::vector<std::string> problems; // "line N: why", for records not understood
 };
 

@@ -71,8 +71,8 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         *error = "unknown subcommand " + command;
         return false;
     }
-    const bool importing =
-        options->command == DataCommand::ImportCup || options->command == DataCommand::ImportOpenAir;
+    const bool importing = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportOpenAir;
     std::string positional;
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];

@@ -9,11 +9,11 @@ enum class DataCommand { Help, Version, Init, ImportCup, ImportOpenAir, Check, E
 
 struct DataOptions {
     DataCommand command = DataCommand::Help;
-    std::string directory;  // init, check, export; --dir of the importers
-    ImportOptions import;   // import-cup, import-openair
-    std::string gpxPath;    // export --gpx
-    std::string igcPath;    // export --igc
-    std::string date;       // export --date YYYY-MM-DD; empty: none given
+    std::string directory; // init, check, export; --dir of the importers
+    ImportOptions import;  // import-cup, import-openair
+    std::string gpxPath;   // export --gpx
+    std::string igcPath;   // export --igc
+    std::string date;      // export --date YYYY-MM-DD; empty: none given
 };
 
 // False, with a one-line message in *error, for an unknown subcommand or

@@ -95,10 +95,9 @@ std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOp
         report->changes.push_back("dropped " + std::to_string(outside) + " waypoints beyond " +
                                   Decimal(*options.radiusNm, 1) + " NM of the centre");
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) {
-                         return a.distanceMetres < b.distanceMetres;
-                     });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
     if (static_cast<int>(candidates.size()) > MaxWaypoints) {
         const std::size_t dropped = candidates.size() - MaxWaypoints;
         report->changes.push_back("dropped " + std::to_string(dropped) +
@@ -109,9 +108,8 @@ std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOp
     }
     // Runways are kept for the first entries only: airfields first, the
     // nearest of them first.
-    std::stable_partition(candidates.begin(), candidates.end(), [](const Candidate& c) {
-        return KindOfStyle(c.source->style) == 'A';
-    });
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [](const Candidate& c) { return KindOfStyle(c.source->style) == 'A'; });
 
     std::vector<ImportedWaypoint> result;
     std::set<std::string> taken;
@@ -148,9 +146,9 @@ std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOp
         result.push_back(waypoint);
     }
     if (runwaysBeyond > 0) {
-        report->changes.push_back(
-            "no runway for " + std::to_string(runwaysBeyond) + " airfields beyond the first " +
-            std::to_string(MaxRunways) + " entries (the program keeps runways for those only)");
+        report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
+                                  " airfields beyond the first " + std::to_string(MaxRunways) +
+                                  " entries (the program keeps runways for those only)");
     }
     return result;
 }
@@ -211,10 +209,9 @@ ToolReport ImportCup(const ImportOptions& options) {
         report.ok = false;
         report.error = path + " does not load back as written";
     }
-    report.summaries.push_back(options.input + ": " + std::to_string(cup.waypoints.size()) +
-                               " waypoints read; " + path + ": " +
-                               std::to_string(waypoints.size()) + " written (" +
-                               std::to_string(airfields) + " airfields, " +
-                               std::to_string(runways) + " with runways)");
+    report.summaries.push_back(
+        options.input + ": " + std::to_string(cup.waypoints.size()) + " waypoints read; " + path +
+        ": " + std::to_string(waypoints.size()) + " written (" + std::to_string(airfields) +
+        " airfields, " + std::to_string(runways) + " with runways)");
     return report;
 }

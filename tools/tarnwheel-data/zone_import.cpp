@@ -59,8 +59,8 @@ std::string ZoneLine(const std::string& fixed, const std::vector<GeoPoint>& vert
                      int decimals) {
     std::string line = fixed;
     for (const GeoPoint& vertex : vertices) {
-        line += " " + Compact(vertex.latitude, decimals) + " " +
-                Compact(vertex.longitude, decimals);
+        line +=
+            " " + Compact(vertex.latitude, decimals) + " " + Compact(vertex.longitude, decimals);
     }
     return line + "\n";
 }
@@ -147,8 +147,7 @@ bool MakeZone(const Airspace& airspace, const std::string& name, char letter, do
         zone->text = text;
         zone->vertices = k;
         zone->decimals = decimals;
-        zone->departureMetres =
-            DepartureMetres(airspace.outline, RoundedVertices(kept, decimals));
+        zone->departureMetres = DepartureMetres(airspace.outline, RoundedVertices(kept, decimals));
         zone->middle = MiddleOf(airspace.outline);
         return true;
     }
@@ -213,8 +212,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                 limits[i] += options.groundFeet;
                 report.changes.push_back(where + label + ": " + (i == 0 ? "floor" : "ceiling") +
                                          " " + given[i]->text + " taken as " + Feet(limits[i]) +
-                                         " ft above sea level (ground " +
-                                         Feet(options.groundFeet) + " ft)");
+                                         " ft above sea level (ground " + Feet(options.groundFeet) +
+                                         " ft)");
             }
         }
         if (!readable) {

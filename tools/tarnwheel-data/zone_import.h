@@ -23,7 +23,7 @@ inline constexpr double RoundingLimitMetres = 50.0;
 inline constexpr int ZoneLineLimit = 399;
 
 struct ImportedZone {
-    int line; // of the AC record
+    int line;         // of the AC record
     std::string text; // the zone's line, line feed included
     int vertices;
     int decimals;

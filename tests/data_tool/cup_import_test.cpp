@@ -1,0 +1,204 @@
+// CUP waypoints into waypoints.txt, read back through the system's loader.
+#include "data_tool_fixture.h"
+
+#include "cup_reader.h"
+#include "navdb/waypoint_file.h"
+#include "waypoint_import.h"
+
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+int IndexOf(const wchar_t* name) {
+    for (int i = 0; i < WaypointTable.count; ++i) {
+        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST(CupFields, QuotedFieldsKeepTheirCommasAndQuotes) {
+    const auto fields = SplitCupFields(R"("Saanen, Gstaad",LSGK,,"say ""hi""",4629.100N)");
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[0], "Saanen, Gstaad");
+    EXPECT_EQ(fields[1], "LSGK");
+    EXPECT_EQ(fields[2], "");
+    EXPECT_EQ(fields[3], "say \"hi\"");
+}
+
+TEST(CupFields, CoordinatesAndUnits) {
+    double degrees = 0.0;
+    EXPECT_TRUE(ParseCupLatitude("4807.038N", &degrees));
+    EXPECT_EQ(degrees, 48.0 + 7.038 / 60.0);
+    EXPECT_TRUE(ParseCupLongitude("01131.000W", &degrees));
+    EXPECT_EQ(degrees, -(11.0 + 31.0 / 60.0));
+    EXPECT_FALSE(ParseCupLatitude("4867.000N", &degrees));  // 67 minutes
+    EXPECT_FALSE(ParseCupLongitude("1131.000E", &degrees)); // degrees need three digits
+
+    const struct {
+        const char* text;
+        double expected;
+    } elevations[] = {{"505.0m", 505.0 / 0.3048}, {"1657ft", 1657.0}, {"12.5 FT", 12.5}};
+    for (const auto& row : elevations) {
+        std::optional<double> feet;
+        EXPECT_TRUE(ParseCupElevation(row.text, &feet)) << row.text;
+        EXPECT_EQ(feet, row.expected) << row.text;
+    }
+    const struct {
+        const char* text;
+        double expected;
+    } lengths[] = {{"1200.0m", 1200.0}, {"0.5nm", 0.5 * 1852.0}, {"0.7ml", 0.7 * 1609.344}};
+    for (const auto& row : lengths) {
+        std::optional<double> metres;
+        EXPECT_TRUE(ParseCupLength(row.text, &metres)) << row.text;
+        EXPECT_EQ(metres, row.expected) << row.text;
+    }
+    std::optional<double> none;
+    EXPECT_TRUE(ParseCupLength("", &none));
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(ParseCupLength("1200yd", &none));
+}
+
+class CupImport : public DataToolDirectory {};
+
+TEST_F(CupImport, StylesNamesAndTheTasksMarkerThroughTheLoader) {
+    ImportOptions options;
+    options.input = FixturePath("alps.cup");
+    options.directory = directory;
+    const ToolReport report = ImportCup(options);
+    ASSERT_TRUE(report.ok) << report.error;
+
+    ResetWaypointTable();
+    ASSERT_TRUE(LoadWaypoints());
+    // Eleven waypoints before the tasks marker, none after it.
+    EXPECT_EQ(WaypointTable.count, 11);
+    EXPECT_EQ(IndexOf(L"AFTER"), -1);
+
+    const struct {
+        const wchar_t* name;
+        std::int32_t kind;
+    } kinds[] = {
+        {L"LSGK", 1},        {L"LSTZ", 1},   {L"Reichenbach_Glider_", 1},
+        {L"GRASS_STRIP", 1}, {L"SAV", 7},    {L"FRI", 7},
+        {L"Pass,_Jaun", 5},  {L"MAST1", 5},  {L"TOWER", 5},
+        {L"PP1", 5},         {L"LSGK_2", 5},
+    };
+    for (const auto& row : kinds) {
+        const int index = IndexOf(row.name);
+        ASSERT_GE(index, 0) << "no waypoint " << Utf8Of(row.name);
+        EXPECT_EQ(WaypointTable.kind[index], row.kind) << Utf8Of(row.name);
+    }
+    // Airfields first, so that they keep their runways.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(WaypointTable.kind[i], 1) << i;
+    }
+    // The airfield elevation in feet, from metres and from feet.
+    EXPECT_EQ(WaypointTable.elevation[IndexOf(L"LSGK")], 3307.0f);
+    EXPECT_EQ(WaypointTable.elevation[IndexOf(L"LSTZ")], 3068.0f);
+    // South and west.
+    EXPECT_EQ(WaypointTable.latitude[IndexOf(L"PP1")], -46.5f);
+    EXPECT_EQ(WaypointTable.longitude[IndexOf(L"PP1")], -7.33333f);
+    // Without direction and length no runway.
+    EXPECT_EQ(WaypointTable.runwayLat1[IndexOf(L"LSTZ")], 0.0f);
+
+    // What was renamed is listed with its line.
+    const std::string listed = [&] {
+        std::string all;
+        for (const std::string& line : report.changes) {
+            all += line + "\n";
+        }
+        return all;
+    }();
+    EXPECT_NE(listed.find("line 4: \"Reichenbach Glider Field\" named Reichenbach_Glider_"),
+              std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("line 12: \"LSGK\" named LSGK_2"), std::string::npos) << listed;
+}
+
+TEST_F(CupImport, RunwayEndsLieHalfTheLengthFromTheMidpointAlongTheDirection) {
+    ImportOptions options;
+    options.input = FixturePath("alps.cup");
+    options.directory = directory;
+    ASSERT_TRUE(ImportCup(options).ok);
+    ResetWaypointTable();
+    ASSERT_TRUE(LoadWaypoints());
+
+    const struct {
+        const wchar_t* name;
+        double direction;
+        double metres;
+    } runways[] = {
+        {L"LSGK", 80.0, 1400.0},                       // metres
+        {L"Reichenbach_Glider_", 150.0, 0.5 * 1852.0}, // nautical miles
+        {L"GRASS_STRIP", 270.0, 0.4 * 1609.344},       // statute miles
+    };
+    for (const auto& row : runways) {
+        const int i = IndexOf(row.name);
+        ASSERT_GE(i, 0);
+        ASSERT_NE(WaypointTable.runwayLat1[i], 0.0f) << Utf8Of(row.name);
+        const GeoPoint middle{WaypointTable.latitude[i], WaypointTable.longitude[i]};
+        const GeoPoint end1{WaypointTable.runwayLat1[i], WaypointTable.runwayLon1[i]};
+        const GeoPoint end2{WaypointTable.runwayLat2[i], WaypointTable.runwayLon2[i]};
+        // Five decimals in the file and single precision in the table: a
+        // metre or two.
+        EXPECT_NEAR(DistanceMetres(middle, end1), row.metres / 2.0, 2.5) << Utf8Of(row.name);
+        EXPECT_NEAR(DistanceMetres(middle, end2), row.metres / 2.0, 2.5) << Utf8Of(row.name);
+        const double ahead = std::remainder(BearingDegrees(middle, end2) - row.direction, 360.0);
+        const double behind =
+            std::remainder(BearingDegrees(middle, end1) - row.direction - 180.0, 360.0);
+        EXPECT_NEAR(ahead, 0.0, 0.5) << Utf8Of(row.name);
+        EXPECT_NEAR(behind, 0.0, 0.5) << Utf8Of(row.name);
+    }
+}
+
+// A CUP file of the given waypoints: name i at i hundredths of a degree
+// north of 46 N, style 5 for airfields.
+std::string GeneratedCup(int count, int airfieldsFrom) {
+    std::string text = "name,code,country,lat,lon,elev,style,rwdir,rwlen\n";
+    for (int i = 0; i < count; ++i) {
+        char line[160];
+        const double minutes = i * 0.6; // 0.01 degree apart
+        std::snprintf(line, sizeof line, "\"P%d\",,XX,%02d%06.3fN,00700.000E,500m,%d,90,800m\n", i,
+                      46 + static_cast<int>(minutes / 60.0), std::fmod(minutes, 60.0),
+                      i >= airfieldsFrom ? 5 : 1);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(CupImport, KeepsTheNearestToTheCentreAndAirfieldsFirst) {
+    // 1100 points in a line northwards; the last 150 are airfields.
+    Write("many.cup", GeneratedCup(1100, 950));
+    ImportOptions options;
+    options.input = PathOf("many.cup");
+    options.directory = directory;
+    options.centre = GeoPoint{46.0, 7.0}; // at the first point
+    const ToolReport report = ImportCup(options);
+    ASSERT_TRUE(report.ok) << report.error;
+    ResetWaypointTable();
+    ASSERT_TRUE(LoadWaypoints());
+    ASSERT_EQ(WaypointTable.count, 1000);
+    // The 100 nearest are dropped: P1000 to P1099. The kept airfields,
+    // P950 to P999, come first, nearest first, with their runways.
+    EXPECT_EQ(IndexOf(L"P999"), 49);
+    EXPECT_EQ(IndexOf(L"P950"), 0);
+    EXPECT_EQ(IndexOf(L"P1000"), -1);
+    EXPECT_EQ(IndexOf(L"P0"), 50);
+    EXPECT_NE(WaypointTable.runwayLat1[0], 0.0f);
+    bool counted = false;
+    for (const std::string& line : report.changes) {
+        counted = counted || line.rfind("dropped 100 waypoints farthest from the centre", 0) == 0;
+    }
+    EXPECT_TRUE(counted);
+
+    // A radius keeps only what lies within it: 0.5 degree is 30 NM.
+    options.radiusNm = 10.0;
+    ASSERT_TRUE(ImportCup(options).ok);
+    ResetWaypointTable();
+    ASSERT_TRUE(LoadWaypoints());
+    EXPECT_EQ(WaypointTable.count, 17); // 0 to 0.16 degree: within 10 NM
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// A temporary program directory for the tarnwheel-data tests, the fixtures
+// beside the tests, and the tool and gpsbabel run as programs.
+#pragma once
+
+#include "app/system_state.h"
+#include "program_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+
+inline std::string FixturePath(const std::string& name) {
+    return std::string(TARNWHEEL_SOURCE_DIR) + "/tests/data_tool/fixtures/" + name;
+}
+
+struct ProgramOutput {
+    int exitCode;
+    std::string output; // standard output and standard error
+};
+
+// Runs a shell command line and collects what it prints.
+inline ProgramOutput RunCommand(const std::string& command) {
+    ProgramOutput result{-1, ""};
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.output.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline ProgramOutput RunDataTool(const std::string& arguments) {
+    return RunCommand(std::string(DATA_TOOL_EXECUTABLE) + " " + arguments);
+}
+
+class DataToolDirectory : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetSystemState();
+        char pattern[] = "/tmp/tarnwheel-data-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        std::string error;
+        ASSERT_TRUE(UseProgramDirectory(directory, &error)) << error;
+    }
+    void TearDown() override {
+        ResetSystemState();
+        std::filesystem::remove_all(directory);
+    }
+
+    std::string PathOf(const std::string& name) const { return directory + "/" + name; }
+    void Write(const std::string& name, const std::string& contents) const {
+        std::ofstream(PathOf(name), std::ios::binary) << contents;
+    }
+    std::string Read(const std::string& name) const {
+        std::string contents;
+        ReadWholeFile(PathOf(name), &contents);
+        return contents;
+    }
+
+    std::string directory;
+};

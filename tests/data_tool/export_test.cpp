@@ -1,0 +1,162 @@
+// export: the recorded flights out as GPX and IGC, read back by gpsbabel.
+#include "data_tool_fixture.h"
+
+#include "flight_export.h"
+#include "flight_record.h"
+#include "igc_writer.h"
+#include "support/nmea_sentence.h"
+
+#include <sstream>
+
+#include <utime.h>
+
+namespace {
+
+int Checksum(const std::string& body) {
+    int sum = 0;
+    for (const char c : body) {
+        sum ^= static_cast<unsigned char>(c);
+    }
+    return sum;
+}
+
+// "$GPRMC,hhmmss,A,...,ddmmyy,,*cs\r\n" of a fix.
+std::string RmcSentence(int secondsOfDay, const std::string& ddmmyy) {
+    char body[160];
+    std::snprintf(body, sizeof body, "GPRMC,%02d%02d%02d,A,4807.038,N,01131.000,E,100.0,45.0,%s,,",
+                  secondsOfDay / 3600, secondsOfDay % 3600 / 60, secondsOfDay % 60, ddmmyy.c_str());
+    char sentence[200];
+    std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, Checksum(body));
+    return sentence;
+}
+
+// Records as the program writes them: each cycle's text and a line feed,
+// four fixes a second apart, the last sentence of the cycle cut off.
+std::string RawData(int from, int records, int step, const std::string& ddmmyy) {
+    std::string raw;
+    for (int r = 0; r < records; ++r) {
+        const int start = from + r * step;
+        for (int s = 0; s < 4; ++s) {
+            const double north = 48.1 + (start + s - from) * 0.0001;
+            raw += GgaSentence(start + s, north, 11.5, 1, 545.4 + s);
+            if (!ddmmyy.empty()) {
+                raw += RmcSentence(start + s, ddmmyy);
+            }
+        }
+        raw += GgaSentence(start + 4, 48.2, 11.5).substr(0, 30);
+        raw += "\n";
+    }
+    return raw;
+}
+
+int GpsbabelPoints(const std::string& format, const std::string& path) {
+    const ProgramOutput out =
+        RunCommand("gpsbabel -t -i " + format + " -f " + path + " -o unicsv -F -");
+    EXPECT_EQ(out.exitCode, 0) << out.output;
+    std::istringstream lines(out.output);
+    std::string line;
+    int points = 0;
+    while (std::getline(lines, line)) {
+        points += !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? 1 : 0;
+    }
+    return points;
+}
+
+class FlightExport : public DataToolDirectory {};
+
+TEST(FlightRecord, IntactSentencesOnly) {
+    std::string text = GgaSentence(36000, 48.1, 11.5);
+    std::string damaged = GgaSentence(36001, 48.1, 11.5);
+    damaged[20] = damaged[20] == '1' ? '2' : '1';
+    text +=
+        damaged + GgaSentence(36002, 48.1, 11.5, 0) + GgaSentence(36003, 48.1, 11.5).substr(0, 40);
+    const std::vector<NmeaEvent> events = ReadNmeaEvents(text);
+    ASSERT_EQ(events.size(), 1u); // a wrong checksum, no fix, a cut-off end
+    EXPECT_EQ(events[0].fix.timeOfDay, 36000);
+}
+
+TEST(FlightRecord, IgcPositionRecord) {
+    FlightFix fix{};
+    fix.timeOfDay = 12 * 3600 + 35 * 60 + 19;
+    fix.latitude = 48.0 + 7.038 / 60.0;
+    fix.longitude = -(11.0 + 31.0 / 60.0);
+    fix.altitudeMetres = 545.4;
+    EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA0000000545");
+    fix.altitudeMetres = -12.0;
+    EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA00000-0012");
+}
+
+TEST_F(FlightExport, GpxAndIgcKeepEveryPointThroughGpsbabel) {
+    // Two flights: 10 records 12 s apart, a 5-minute gap, 5 records.
+    Write("raw-data.txt", RawData(36000, 10, 12, "221226") + RawData(36600, 5, 12, "221226"));
+    const int positions = 15 * 4;
+
+    ExportOptions gpx{directory, PathOf("out.gpx"), "", ""};
+    const ToolReport gpxReport = ExportFlights(gpx);
+    ASSERT_TRUE(gpxReport.ok) << gpxReport.error;
+    EXPECT_EQ(GpsbabelPoints("gpx", PathOf("out.gpx")), positions);
+    const std::string gpxText = Read("out.gpx");
+    EXPECT_NE(gpxText.find("<time>2026-12-22T10:00:00Z</time>"), std::string::npos);
+    std::size_t tracks = 0;
+    for (std::size_t at = gpxText.find("<trk>"); at != std::string::npos;
+         at = gpxText.find("<trk>", at + 1)) {
+        ++tracks;
+    }
+    EXPECT_EQ(tracks, 2u);
+
+    ExportOptions igc{directory, "", PathOf("out.igc"), ""};
+    ASSERT_TRUE(ExportFlights(igc).ok);
+    EXPECT_EQ(GpsbabelPoints("igc", PathOf("out.igc")), 40);
+    EXPECT_EQ(GpsbabelPoints("igc", PathOf("out-2.igc")), 20);
+    EXPECT_EQ(Read("out.igc").find("HFDTE221226\r\n"), Read("out.igc").find("\r\n") + 2);
+}
+
+TEST_F(FlightExport, LogbookTimesSplitFlights) {
+    // One stream from 10:00:00 to 10:02:57 without a gap; a landing in the
+    // minute 10:00 and a take-off at 10:02.
+    Write("raw-data.txt", RawData(36000, 30, 6, "221226"));
+    Write("logbook.txt", "Start 9 59\nLanding 10 0\nStart 10 2\n");
+    const std::vector<NmeaEvent> events = ReadNmeaEvents(Read("raw-data.txt"));
+    const FlightLog log = BuildFlights(events, ReadLogbook(Read("logbook.txt")), std::nullopt, 0);
+    ASSERT_EQ(log.flights.size(), 3u);
+    EXPECT_EQ(log.flights[0].back().timeOfDay, 36057); // the last before 10:01:00
+    EXPECT_EQ(log.flights[1].front().timeOfDay, 36060);
+    EXPECT_EQ(log.flights[1].back().timeOfDay, 36117); // the last before 10:02:00
+    EXPECT_EQ(log.flights[2].front().timeOfDay, 36120);
+}
+
+TEST_F(FlightExport, TheDateFromRmcElseGivenElseTheFileTime) {
+    const struct {
+        const char* name;
+        bool rmc;
+        const char* given;
+        const char* expected;
+        const char* summary;
+    } rows[] = {
+        {"Rmc", true, "2001-02-03", "2026-12-22T10:00:00Z", "dated by its $GPRMC sentences"},
+        {"Given", false, "2001-02-03", "2001-02-03T10:00:00Z", "dated 2001-02-03 as given"},
+        {"FileTime", false, "", "2025-07-14T10:00:00Z",
+         "dated 2025-07-14 from the file's modification time"},
+    };
+    for (const auto& row : rows) {
+        Write("raw-data.txt", RawData(36000, 3, 12, row.rmc ? "221226" : ""));
+        const utimbuf times{1752494400, 1752494400}; // 2025-07-14 12:00 UTC
+        ASSERT_EQ(utime(PathOf("raw-data.txt").c_str(), &times), 0);
+        ExportOptions options{directory, PathOf("out.gpx"), "", row.given};
+        const ToolReport report = ExportFlights(options);
+        ASSERT_TRUE(report.ok) << row.name << ": " << report.error;
+        EXPECT_NE(Read("out.gpx").find(std::string("<time>") + row.expected), std::string::npos)
+            << row.name;
+        EXPECT_NE(report.summaries[0].find(row.summary), std::string::npos)
+            << row.name << ": " << report.summaries[0];
+    }
+}
+
+TEST_F(FlightExport, NothingRecordedIsAFailure) {
+    ExportOptions options{directory, PathOf("out.gpx"), "", ""};
+    EXPECT_FALSE(ExportFlights(options).ok);
+    Write("raw-data.txt", "no sentences here\n");
+    EXPECT_FALSE(ExportFlights(options).ok);
+}
+
+} // namespace
