@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -218,6 +219,26 @@ TEST_F(StartedProgramTest, StartDrawsTheWaypointsAndZonesOfTheDataFiles) {
         return waypoint && zone;
     });
     EXPECT_TRUE(drawn) << "waypoint " << waypoint << ", zone " << zone << "\n" << program->Log();
+}
+
+// The zone of an OpenAir file, imported with tarnwheel-data into the
+// program's directory, is drawn: a circle of 0.6 NM whose centre lies
+// 1.8 NM ahead, from the surface to 3000 feet, red around the aircraft's
+// 1789 feet.
+TEST_F(StartedProgramTest, StartDrawsAZoneImportedFromOpenAir) {
+    const std::string import = std::string(DATA_TOOL_EXECUTABLE) + " import-openair '" +
+                               TARNWHEEL_DATA_FIXTURES + "/e2e-zone.txt' --dir '" +
+                               directory.Path() + "' >/dev/null";
+    ASSERT_EQ(std::system(import.c_str()), 0);
+    const std::optional<std::string> zones = directory.Read("zones.txt");
+    ASSERT_TRUE(zones && zones->find("Ahead_CTR CTR - - D 0 3000 ") != std::string::npos);
+    StartWithGps();
+    bool zone = false;
+    const bool drawn = WaitForFrame([&](const Screenshot& shot) {
+        zone = HasColour(shot, zoom, 30, 220, 0xFF0000);
+        return zone;
+    });
+    EXPECT_TRUE(drawn) << *zones << "\n" << program->Log();
 }
 
 } // namespace
