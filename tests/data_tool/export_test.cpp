@@ -73,6 +73,15 @@ TEST(FlightRecord, IntactSentencesOnly) {
     const std::vector<NmeaEvent> events = ReadNmeaEvents(text);
     ASSERT_EQ(events.size(), 1u); // a wrong checksum, no fix, a cut-off end
     EXPECT_EQ(events[0].fix.timeOfDay, 36000);
+
+    // An RMC without a valid fix gives no date.
+    std::string rmc = RmcSentence(36000, "221226");
+    const std::string body = "GPRMC,100000,V" + rmc.substr(15, rmc.find('*') - 15);
+    char invalid[200];
+    std::snprintf(invalid, sizeof invalid, "$%s*%02X\r\n", body.c_str(), Checksum(body));
+    EXPECT_TRUE(ReadNmeaEvents(invalid).empty()) << invalid;
+    ASSERT_EQ(ReadNmeaEvents(rmc).size(), 1u);
+    EXPECT_EQ(ReadNmeaEvents(rmc)[0].day, 20809); // 2026-12-22
 }
 
 TEST(FlightRecord, IgcPositionRecord) {

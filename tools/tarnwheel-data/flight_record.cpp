@@ -135,7 +135,10 @@ void ReadSentence(const std::string& body, std::vector<NmeaEvent>* events) {
         }
         events->push_back(event);
     } else if (type == "RMC" && f.size() >= 10) {
-        if (!ParseTime(f[1], &event.fix.timeOfDay) || !AllDigits(f[9], 0, 6) || f[9].size() != 6) {
+        // Only a valid fix vouches for its date: a receiver without one may
+        // send a date it has not yet learnt.
+        if (!ParseTime(f[1], &event.fix.timeOfDay) || f[2] != "A" || !AllDigits(f[9], 0, 6) ||
+            f[9].size() != 6) {
             return;
         }
         const int day = std::atoi(f[9].substr(0, 2).c_str());

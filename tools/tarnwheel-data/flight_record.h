@@ -25,8 +25,9 @@ struct NmeaEvent {
 };
 
 // The intact GGA fixes (quality above 0) and RMC dates of the text, any
-// talker; a sentence whose checksum is missing or wrong is passed over, so
-// the cut-off end of a record never gives a position.
+// talker (RMC only with status A); a sentence whose checksum is missing or
+// wrong is passed over, so the cut-off end of a record never gives a
+// position.
 std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text);
 
 // Take-off ("Start h m") and landing ("Landing h m") times of a logbook,
