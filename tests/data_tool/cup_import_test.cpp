@@ -153,6 +153,31 @@ TEST_F(CupImport, RunwayEndsLieHalfTheLengthFromTheMidpointAlongTheDirection) {
     }
 }
 
+TEST_F(CupImport, KeepsAHandWrittenFileAndRefusesAnEmptyImport) {
+    Write("waypoints.txt", "# mine\nMINE 46.5 7.25 R\n");
+    // A Latin-1 file: its names arrive as the characters they are.
+    Write("latin1.cup", "name,code,country,lat,lon,elev,style\n\"Z\xFCrich\",,CH,4727.500N,"
+                        "00832.900E,432m,1\n");
+    ImportOptions options;
+    options.input = PathOf("latin1.cup");
+    options.directory = directory;
+    const ToolReport report = ImportCup(options);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(Read("waypoints.txt.bak"), "# mine\nMINE 46.5 7.25 R\n");
+    ResetWaypointTable();
+    ASSERT_TRUE(LoadWaypoints());
+    ASSERT_EQ(WaypointTable.count, 1);
+    EXPECT_STREQ(WaypointTable.name[0], L"Z\u00FCrich");
+
+    // Nothing to import leaves both files as they are.
+    const std::string imported = Read("waypoints.txt");
+    Write("empty.cup", "name,code,country,lat,lon,elev,style\n-----Related Tasks-----\n");
+    options.input = PathOf("empty.cup");
+    EXPECT_FALSE(ImportCup(options).ok);
+    EXPECT_EQ(Read("waypoints.txt"), imported);
+    EXPECT_EQ(Read("waypoints.txt.bak"), "# mine\nMINE 46.5 7.25 R\n");
+}
+
 // A CUP file of the given waypoints: name i at i hundredths of a degree
 // north of 46 N, style 5 for airfields.
 std::string GeneratedCup(int count, int airfieldsFrom) {

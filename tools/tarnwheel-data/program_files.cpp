@@ -173,3 +173,41 @@ std::string AsUtf8(const std::string& text) {
     }
     return result;
 }
+
+namespace {
+
+bool HasDataLine(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line[0] != '#' &&
+            line.find_first_not_of(" \t\r") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
+                     std::string* error) {
+    kept->clear();
+    if (!HasDataLine(contents)) {
+        *error = "nothing to write into " + path + ": it is left as it was";
+        return false;
+    }
+    std::string old;
+    if (ReadWholeFile(path, &old) && HasDataLine(old)) {
+        if (!ReplaceFile(path + ".bak", old, error)) {
+            return false;
+        }
+        *kept = path + ".bak";
+    }
+    return ReplaceFile(path, contents, error);
+}

@@ -33,3 +33,10 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 // Text as UTF-8: returned as it is when it is valid UTF-8, otherwise read as
 // Latin-1 (one character per byte), as many older data files are written.
 std::string AsUtf8(const std::string& text);
+
+// Replaces a data file with new contents as ReplaceFile does; an old file
+// that holds any data line (one that is neither a comment nor blank) is kept
+// first as path + ".bak", named in *kept. Refuses new contents without a
+// data line.
+bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
+                     std::string* error);

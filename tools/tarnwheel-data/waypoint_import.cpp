@@ -113,6 +113,7 @@ std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOp
 
     std::vector<ImportedWaypoint> result;
     std::set<std::string> taken;
+    std::vector<std::pair<int, std::string>> renamed; // by line
     int runwaysBeyond = 0;
     for (const Candidate& candidate : candidates) {
         const CupWaypoint& point = *candidate.source;
@@ -122,7 +123,7 @@ std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOp
         waypoint.name = UniqueName(base, &taken);
         const std::string given = point.code.empty() ? point.name : point.code;
         if (waypoint.name != given) {
-            report->changes.push_back(where + "\"" + given + "\" named " + waypoint.name);
+            renamed.emplace_back(point.line, where + "\"" + given + "\" named " + waypoint.name);
         }
         waypoint.kind = KindOfStyle(point.style);
         waypoint.position = point.position;
@@ -144,6 +145,10 @@ std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOp
             }
         }
         result.push_back(waypoint);
+    }
+    std::sort(renamed.begin(), renamed.end());
+    for (const auto& entry : renamed) {
+        report->changes.push_back(entry.second);
     }
     if (runwaysBeyond > 0) {
         report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
@@ -194,9 +199,13 @@ ToolReport ImportCup(const ImportOptions& options) {
         runways += waypoint.hasRunway ? 1 : 0;
     }
     const std::string path = JoinPath(options.directory, "waypoints.txt");
-    if (!ReplaceFile(path, contents, &report.error)) {
+    std::string kept;
+    if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
         report.ok = false;
         return report;
+    }
+    if (!kept.empty()) {
+        report.changes.push_back("the previous waypoints are kept in " + kept);
     }
     // Read back as the program will.
     ResetWaypointTable();

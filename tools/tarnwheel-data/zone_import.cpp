@@ -262,9 +262,13 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         contents += entry.zone.text;
     }
     const std::string path = JoinPath(options.directory, "zones.txt");
-    if (!ReplaceFile(path, contents, &report.error)) {
+    std::string kept;
+    if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
         report.ok = false;
         return report;
+    }
+    if (!kept.empty()) {
+        report.changes.push_back("the previous zones are kept in " + kept);
     }
     ResetZoneTable();
     LoadZones();
