@@ -18,7 +18,7 @@ class DirectoryCheck : public DataToolDirectory {
 };
 
 TEST_F(DirectoryCheck, NamesEachFaultWithItsFileAndLine) {
-    Write("port.txt", "Port\n6\nBaud\n4800\nParity\n0\nBits\n8\nStop\n0\n");
+    Write("port.txt", "Port\n9\nBaud\n4800\nParity\n0\nBits\n\nStop\n0\n");
     Write("waypoints.txt", "# one fault a line\n"
                            "GOOD 46.5 7.25 R\n"
                            "TWOSEP  46.5 7.25 R\n"
@@ -42,6 +42,7 @@ TEST_F(DirectoryCheck, NamesEachFaultWithItsFileAndLine) {
                            "LOWER CTR - - d 0 4500 46.5 7.2 46.6 7.2 46.6 7.4\n"
                            " INDENTED CTR - - D 0 4500 46.5 7.2 46.6 7.2 46.6 7.4\n");
     Write("B1.txt", "GOOD\nNOWHERE\nLOWER\n");
+    Write("B2.txt", "GOOD\tcomment\nLOWER a comment too long\n");
     Write("status.txt", "Route\n\\nowhere\\B9.txt\nNext wpt\n1\n");
 
     const ToolReport report = CheckDirectory(directory);
@@ -60,7 +61,11 @@ TEST_F(DirectoryCheck, NamesEachFaultWithItsFileAndLine) {
         "zones.txt:4: two separators in a row",
         "zones.txt:5: class letter \"d\" is not one of",
         "zones.txt:6: begins with a space",
+        "port.txt:2: port number 9 is not one of 0 to 8",
+        "port.txt:8: data bits reads as 0",
         "B1.txt:2: names \"NOWHERE\", which is not in waypoints.txt",
+        "B2.txt:1: a tab does not end a route name",
+        "B2.txt:2: longer than 18 characters: \"long\" after the 19th character",
         "status.txt:2: names the route file \\nowhere\\B9.txt, which is missing",
     };
     for (const char* finding : expected) {
