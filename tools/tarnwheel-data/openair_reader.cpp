@@ -245,14 +245,18 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
                 airspace.problems.push_back(where + "point \"" + value + "\" not understood");
             }
         } else if (record == "V") {
-            const std::string assignment = Upper(value);
+            // V X=centre or V D=+/-, with or without blanks around the "=".
+            const std::size_t equals = value.find('=');
+            const std::string key =
+                equals == std::string::npos ? "" : Upper(Trimmed(value.substr(0, equals)));
+            const std::string assigned =
+                equals == std::string::npos ? "" : Trimmed(value.substr(equals + 1));
             GeoPoint centre{};
-            if (assignment.rfind("D=", 0) == 0 || assignment.rfind("D =", 0) == 0) {
-                builder.clockwise = assignment.find('-') == std::string::npos;
-            } else if (assignment.rfind("X=", 0) == 0 &&
-                       ParseOpenAirPosition(value.substr(2), &centre)) {
+            if (key == "D") {
+                builder.clockwise = assigned.find('-') == std::string::npos;
+            } else if (key == "X" && ParseOpenAirPosition(assigned, &centre)) {
                 builder.centre = centre;
-            } else if (assignment.rfind("X=", 0) == 0) {
+            } else if (key == "X") {
                 airspace.problems.push_back(where + "centre \"" + value + "\" not understood");
             }
         } else if (record == "DA" || record == "DB" || record == "DC") {
