@@ -193,7 +193,10 @@ TEST_F(SimProgram, SendsBurstsThatBeginWithGgaAndEndsCleanlyOnASignal) {
         for (std::size_t at = first; at != std::string::npos;
              at = received.find("$GPGGA,", at + 1)) {
             ++bursts;
-            EXPECT_EQ(received.compare(at + 7, 3, "090"), 0) << received.substr(at, 20);
+            // The read window may end inside the last sentence.
+            if (at + 10 <= received.size()) {
+                EXPECT_EQ(received.compare(at + 7, 3, "090"), 0) << received.substr(at, 20);
+            }
         }
         EXPECT_GE(bursts, 3);
         EXPECT_LE(bursts, 8);
