@@ -37,7 +37,7 @@ void AppendRawData(const wchar_t* text) {
     }
     std::fputws(text, file);
     std::fputws(L"\n", file);
-    std::fclose(file);
+    CloseDataFile(file);
 }
 
 void ResetTrackTrail() {

@@ -83,7 +83,7 @@ void WriteLogbookEntry() {
     std::fputws(L" ", file);
     WriteNumber(TimeOfDay.minutes, file);
     std::fputws(L"\n", file);
-    std::fclose(file);
+    CloseDataFile(file);
 }
 
 void SplitSeconds(std::int32_t seconds, TimeOfDayRecord& time) {

@@ -6,6 +6,7 @@
 #include "platform/win_ui.h"
 
 #include <cstdio>
+#include <cwchar>
 
 SerialLinkRecord SerialLink{};
 
@@ -21,10 +22,17 @@ bool IsPortNumber(std::int32_t port) {
     return port >= 0 && port < PortCount;
 }
 
-// The next line of port.txt; a missing line reads as empty.
+// The next line of port.txt; a missing line reads as empty. A CR LF line
+// end reads as LF, as in the other data files.
 void ReadPortLine(std::FILE* file, wchar_t* line) {
     if (std::fgetws(line, PortLineCapacity, file) == nullptr) {
         line[0] = L'\0';
+        return;
+    }
+    const std::size_t length = std::wcslen(line);
+    if (length >= 2 && line[length - 2] == L'\r' && line[length - 1] == L'\n') {
+        line[length - 2] = L'\n';
+        line[length - 1] = L'\0';
     }
 }
 

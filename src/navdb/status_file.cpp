@@ -27,7 +27,7 @@ void WriteStatusFile() {
     } else {
         std::fputws(L"NO\n", file);
     }
-    std::fclose(file);
+    CloseDataFile(file);
 }
 
 bool ReadStatusFile() {
@@ -47,9 +47,15 @@ bool ReadStatusFile() {
         std::fclose(file);
         return false;
     }
-    // Only the line feed goes: a last line without one keeps its path whole.
+    // Only the line end goes: a last line without one keeps its path whole.
+    // A CR before the end goes too (CR LF reads as LF already; this is the
+    // lone CR that ends a last line), since no path ends in one.
     std::size_t length = std::wcslen(line);
     if (length > 0 && line[length - 1] == L'\n') {
+        --length;
+        line[length] = L'\0';
+    }
+    if (length > 0 && line[length - 1] == L'\r') {
         --length;
         line[length] = L'\0';
     }

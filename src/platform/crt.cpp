@@ -1,30 +1,36 @@
 // Run-time helpers that Linux's C library lacks, and the translation between
-// the platform's path form and POSIX paths.
+// the platform's path form and POSIX paths. Files are opened in file_stream.cpp.
 #include "platform/win_crt.h"
+
+#include "platform/utf8.h"
 
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
-#include <sys/stat.h>
 
 bool PosixPathFromPlatform(const wchar_t* platformPath, char* posixPath, std::size_t size) {
     if (platformPath == nullptr || posixPath == nullptr || size == 0) {
         return false;
     }
     std::size_t used = 0;
-    std::mbstate_t state{};
-    char bytes[MB_LEN_MAX];
     for (const wchar_t* c = platformPath; *c != L'\0'; ++c) {
-        const wchar_t ch = *c == L'\\' ? L'/' : *c;
-        const std::size_t n = std::wcrtomb(bytes, ch, &state);
-        if (n == static_cast<std::size_t>(-1) || used + n >= size) {
+        const char32_t ch = *c == L'\\' ? U'/' : static_cast<char32_t>(*c);
+        unsigned char bytes[4];
+        int n = 0;
+        if (IsEscapedByte(ch)) {
+            bytes[0] = static_cast<unsigned char>(ch - EscapedByteBase);
+            n = 1;
+        } else {
+            n = EncodeUtf8(ch, bytes);
+        }
+        if (n == 0 || used + static_cast<std::size_t>(n) >= size) {
             posixPath[0] = '\0';
             return false;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            posixPath[used++] = bytes[i];
+        for (int i = 0; i < n; ++i) {
+            posixPath[used++] = static_cast<char>(bytes[i]);
         }
     }
     posixPath[used] = '\0';
@@ -35,50 +41,29 @@ bool PlatformPathFromPosix(const char* posixPath, wchar_t* platformPath, std::si
     if (posixPath == nullptr || platformPath == nullptr || size == 0) {
         return false;
     }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(posixPath);
+    const std::size_t length = std::strlen(posixPath);
     std::size_t used = 0;
-    std::mbstate_t state{};
-    const char* c = posixPath;
-    const char* end = posixPath + std::strlen(posixPath);
-    while (c < end) {
-        wchar_t ch = 0;
-        const std::size_t n = std::mbrtowc(&ch, c, static_cast<std::size_t>(end - c), &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0 ||
-            used + 1 >= size) {
+    std::size_t at = 0;
+    while (at < length) {
+        if (used + 1 >= size) {
             platformPath[0] = L'\0';
             return false;
         }
-        platformPath[used++] = ch == L'/' ? L'\\' : ch;
-        c += n;
+        char32_t ch = 0;
+        const int n = DecodeUtf8(bytes + at, length - at, &ch);
+        if (n <= 0 || IsEscapedByte(ch)) {
+            // Not UTF-8, or a character of the escape range itself: each
+            // byte is carried alone, so the way back gives the same bytes.
+            platformPath[used++] = static_cast<wchar_t>(EscapedByteBase + bytes[at]);
+            ++at;
+            continue;
+        }
+        platformPath[used++] = ch == U'/' ? L'\\' : static_cast<wchar_t>(ch);
+        at += static_cast<std::size_t>(n);
     }
     platformPath[used] = L'\0';
     return true;
-}
-
-std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
-    char posixPath[4096];
-    char posixMode[8];
-    if (mode == nullptr || !PosixPathFromPlatform(path, posixPath, sizeof posixPath)) {
-        return nullptr;
-    }
-    std::size_t i = 0;
-    for (; mode[i] != L'\0'; ++i) {
-        if (i + 1 >= sizeof posixMode || mode[i] > 0x7F) {
-            return nullptr;
-        }
-        posixMode[i] = static_cast<char>(mode[i]);
-    }
-    posixMode[i] = '\0';
-    std::FILE* file = std::fopen(posixPath, posixMode);
-    if (file == nullptr) {
-        return nullptr;
-    }
-    // A directory opens for reading on Linux; as a data file it is absent.
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
 }
 
 LONG _wtol(const wchar_t* text) {

@@ -9,10 +9,23 @@
 #include <cstdio>
 #include <cwchar>
 
-// Opens a file named by a platform path ("\dir\file.txt"); the mode is one of
-// the text modes "r", "w" or "a". Null when the file cannot be opened, the
-// path does not fit or names a directory.
+// Opens a data file named by a platform path ("\dir\file.txt"); the mode is
+// one of the text modes "r", "w" or "a". Null when the path does not fit or
+// names anything but a regular file (or a link to one): a directory, a FIFO
+// or a device reads as missing, and opening never blocks.
+//   "r": the file's bytes read as UTF-8; a byte that is not part of valid
+//        UTF-8 reads as the character of the same value (Latin-1), and a
+//        byte-order mark at the very start is skipped.
+//   "a": the text written reaches the end of the file at CloseDataFile, in
+//        one piece: whole, or (on a full disk) not at all.
+//   "w": the text goes to a temporary file beside it, which replaces the
+//        file at CloseDataFile once it is completely on disk; until then,
+//        and on any failure, the previous file stays as it was.
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
+
+// Closes a file from _wfopen; for "a" and "w" this is where its text is
+// committed. Returns 0, or EOF when the text did not reach the file.
+int CloseDataFile(std::FILE* file);
 
 // Decimal integer with optional leading blanks and sign; no digits give 0.
 // Values beyond the 32-bit range saturate.

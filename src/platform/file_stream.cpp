@@ -1,0 +1,353 @@
+// The platform's data files: opened only when they are regular files, read
+// as UTF-8 with a Latin-1 fallback, appended whole or not at all, and
+// rewritten through a temporary file that replaces the old one only when
+// it is complete on disk.
+#include "platform/utf8.h"
+#include "platform/win_crt.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t PathCapacity = 4096;
+
+enum class StreamKind { Append, Replace };
+
+// A stream whose text reaches its file at CloseDataFile.
+struct WrittenStream {
+    std::FILE* stream = nullptr;
+    StreamKind kind = StreamKind::Append;
+    int target = -1; // Append: the file, opened for appending
+    char finalPath[PathCapacity] = {};
+    char tempPath[PathCapacity] = {};
+};
+
+constexpr int MaxWrittenStreams = 8;
+WrittenStream WrittenStreams[MaxWrittenStreams];
+
+// An appended text goes out in one write, from here.
+constexpr std::size_t AppendCapacity = 64 * 1024;
+unsigned char AppendBuffer[AppendCapacity];
+
+unsigned TempCounter = 0;
+
+WrittenStream* FreeSlot() {
+    for (WrittenStream& slot : WrittenStreams) {
+        if (slot.stream == nullptr) {
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+WrittenStream* SlotOf(std::FILE* stream) {
+    for (WrittenStream& slot : WrittenStreams) {
+        if (slot.stream != nullptr && slot.stream == stream) {
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Opens path without blocking (a FIFO or a device in its place would wait
+// for a peer) and keeps it only when it is a regular file; then reads and
+// writes block as usual.
+int OpenRegularFile(const char* path, int flags) {
+    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A stream over an anonymous in-memory file: the C library's wide
+// functions work on it as on any file.
+std::FILE* MemoryStream(int* fd, const char* mode) {
+    *fd = memfd_create("tarnwheel-text", MFD_CLOEXEC);
+    if (*fd < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(*fd, mode);
+    if (stream == nullptr) {
+        close(*fd);
+    }
+    return stream;
+}
+
+// Copies the file's bytes to out as valid UTF-8: each byte that is not part
+// of a valid sequence becomes the UTF-8 form of the character of the same
+// value, and a byte-order mark at the very start is dropped.
+bool CopyAsUtf8(int in, int out) {
+    unsigned char input[16 * 1024];
+    unsigned char output[2 * sizeof input];
+    std::size_t held = 0; // bytes carried over from the last read
+    bool first = true;
+    bool atEnd = false;
+    while (!atEnd) {
+        const ssize_t n = read(in, input + held, sizeof input - held);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        atEnd = n == 0;
+        const std::size_t available = held + static_cast<std::size_t>(n);
+        std::size_t at = 0;
+        if (first) {
+            if (available < 3 && !atEnd) {
+                held = available;
+                continue;
+            }
+            first = false;
+            if (available >= 3 && input[0] == 0xEF && input[1] == 0xBB && input[2] == 0xBF) {
+                at = 3;
+            }
+        }
+        std::size_t used = 0;
+        while (at < available) {
+            char32_t ch = 0;
+            const int length = DecodeUtf8(input + at, available - at, &ch);
+            if (length < 0 && !atEnd) {
+                break; // the rest of the sequence comes with the next read
+            }
+            if (length > 0) {
+                std::memcpy(output + used, input + at, static_cast<std::size_t>(length));
+                used += static_cast<std::size_t>(length);
+                at += static_cast<std::size_t>(length);
+            } else {
+                used += static_cast<std::size_t>(EncodeUtf8(input[at], output + used));
+                ++at;
+            }
+        }
+        if (!WriteAll(out, output, used)) {
+            return false;
+        }
+        held = available - at;
+        std::memmove(input, input + at, held);
+    }
+    return true;
+}
+
+std::FILE* OpenForReading(const char* path) {
+    const int file = OpenRegularFile(path, O_RDONLY);
+    if (file < 0) {
+        return nullptr;
+    }
+    int text = -1;
+    std::FILE* stream = MemoryStream(&text, "r");
+    if (stream == nullptr) {
+        close(file);
+        return nullptr;
+    }
+    const bool copied = CopyAsUtf8(file, text);
+    close(file);
+    if (!copied || lseek(text, 0, SEEK_SET) != 0) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+std::FILE* OpenForAppending(const char* path) {
+    WrittenStream* slot = FreeSlot();
+    if (slot == nullptr) {
+        return nullptr;
+    }
+    const int target = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (target < 0) {
+        return nullptr;
+    }
+    int text = -1;
+    std::FILE* stream = MemoryStream(&text, "w+");
+    if (stream == nullptr) {
+        close(target);
+        return nullptr;
+    }
+    slot->stream = stream;
+    slot->kind = StreamKind::Append;
+    slot->target = target;
+    return stream;
+}
+
+// The file a rewrite replaces: the path itself, or the file a link names,
+// so that the link stays.
+bool ReplacedFile(const char* path, char* finalPath) {
+    struct stat info {};
+    if (lstat(path, &info) != 0) {
+        if (errno != ENOENT || std::strlen(path) >= PathCapacity) {
+            return false;
+        }
+        std::strcpy(finalPath, path);
+        return true;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path, resolved) == nullptr || std::strlen(resolved) >= PathCapacity) {
+            return false;
+        }
+        std::strcpy(finalPath, resolved);
+        if (stat(finalPath, &info) != 0) {
+            return false;
+        }
+    } else {
+        std::strcpy(finalPath, path);
+    }
+    // Anything but a regular file (a FIFO, a device) is never replaced.
+    return S_ISREG(info.st_mode);
+}
+
+std::FILE* OpenForReplacing(const char* path) {
+    WrittenStream* slot = FreeSlot();
+    if (slot == nullptr || !ReplacedFile(path, slot->finalPath)) {
+        return nullptr;
+    }
+    // The temporary file lies beside the file it replaces, on the same file
+    // system, so the rename is atomic; the umask applies as to any new file.
+    const char* slash = std::strrchr(slot->finalPath, '/');
+    const int directoryLength = slash != nullptr ? static_cast<int>(slash - slot->finalPath + 1) : 0;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const int n = std::snprintf(slot->tempPath, PathCapacity, "%.*s.%s.%ld-%u.tmp",
+                                    directoryLength, slot->finalPath,
+                                    slot->finalPath + directoryLength, static_cast<long>(getpid()),
+                                    TempCounter++);
+        if (n < 0 || static_cast<std::size_t>(n) >= PathCapacity) {
+            return nullptr;
+        }
+        fd = open(slot->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return nullptr;
+        }
+    }
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "w");
+    if (stream == nullptr) {
+        close(fd);
+        unlink(slot->tempPath);
+        return nullptr;
+    }
+    slot->stream = stream;
+    slot->kind = StreamKind::Replace;
+    return stream;
+}
+
+// The text goes to the file in one write; when only part of it got there
+// (a full disk), the file is cut back to its size before.
+bool FinishAppend(WrittenStream& slot) {
+    bool done = false;
+    struct stat text {};
+    struct stat before {};
+    if (std::fflush(slot.stream) == 0 && !std::ferror(slot.stream) &&
+        fstat(fileno(slot.stream), &text) == 0 && text.st_size >= 0 &&
+        static_cast<std::uintmax_t>(text.st_size) <= AppendCapacity &&
+        fstat(slot.target, &before) == 0) {
+        const auto size = static_cast<std::size_t>(text.st_size);
+        if (pread(fileno(slot.stream), AppendBuffer, size, 0) == static_cast<ssize_t>(size)) {
+            ssize_t written = 0;
+            do {
+                written = write(slot.target, AppendBuffer, size);
+            } while (written < 0 && errno == EINTR);
+            done = written == static_cast<ssize_t>(size);
+            if (!done && written > 0) {
+                while (ftruncate(slot.target, before.st_size) != 0 && errno == EINTR) {
+                }
+            }
+        }
+    }
+    std::fclose(slot.stream);
+    done = close(slot.target) == 0 && done;
+    return done;
+}
+
+// Flushed, synced and closed, every step checked, before the rename puts
+// the new file in place of the old; on any failure the old file stays and
+// the temporary file goes.
+bool FinishReplace(WrittenStream& slot) {
+    bool done = std::fflush(slot.stream) == 0 && !std::ferror(slot.stream) &&
+                fsync(fileno(slot.stream)) == 0;
+    done = std::fclose(slot.stream) == 0 && done;
+    done = done && rename(slot.tempPath, slot.finalPath) == 0;
+    if (!done) {
+        unlink(slot.tempPath);
+        return false;
+    }
+    // The rename itself is made lasting with the directory.
+    char directory[PathCapacity];
+    std::strcpy(directory, slot.finalPath);
+    char* slash = std::strrchr(directory, '/');
+    if (slash != nullptr) {
+        slash[1] = '\0';
+        const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
+    char posixPath[PathCapacity];
+    if (path == nullptr || mode == nullptr ||
+        !PosixPathFromPlatform(path, posixPath, sizeof posixPath)) {
+        return nullptr;
+    }
+    if (std::wcscmp(mode, L"r") == 0) {
+        return OpenForReading(posixPath);
+    }
+    if (std::wcscmp(mode, L"a") == 0) {
+        return OpenForAppending(posixPath);
+    }
+    if (std::wcscmp(mode, L"w") == 0) {
+        return OpenForReplacing(posixPath);
+    }
+    return nullptr;
+}
+
+int CloseDataFile(std::FILE* file) {
+    if (file == nullptr) {
+        return EOF;
+    }
+    WrittenStream* slot = SlotOf(file);
+    if (slot == nullptr) {
+        return std::fclose(file);
+    }
+    const bool done = slot->kind == StreamKind::Append ? FinishAppend(*slot) : FinishReplace(*slot);
+    *slot = WrittenStream{};
+    return done ? 0 : EOF;
+}
