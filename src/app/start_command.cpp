@@ -12,15 +12,14 @@
 #include "platform/win_ui.h"
 
 void OnStartCommand(HWND dialog) {
-    // Pressed again while running: the port this program holds is closed
-    // first, since the exclusive open would fail and leave the cycle
-    // reading from a dead handle.
-    CloseOpenSerialPort();
-
     if (!ReadPortFile(dialog)) {
         MessageBoxW(dialog, L"Failed Open port-file", L"Open port-file", MB_OK);
         return;
     }
+    // Pressed again while running: the port this program holds is closed
+    // only now, right before it is opened again (the exclusive open would
+    // fail otherwise); until here the cycles go on reading it.
+    CloseOpenSerialPort();
     if (!OpenSerialPort()) {
         MessageBoxW(dialog, L"Failed Open COM-port", L"Open COM-port", MB_OK);
         return;

@@ -55,10 +55,13 @@ bool ReadPortFile(HWND owner) {
     wchar_t line[PortLineCapacity];
     ReadPortLine(file, line);
     ReadPortLine(file, line);
-    SerialLink.portIndex = _wtol(line);
-    if (SerialLink.portIndex != 6) {
+    // The cycles that run while the box is open go on reading the port
+    // that is open now; the new number takes effect after the box.
+    const std::int32_t portIndex = _wtol(line);
+    if (portIndex != 6) {
         MessageBoxW(owner, line, L"Read port-file", MB_OK);
     }
+    SerialLink.portIndex = portIndex;
     ReadPortLine(file, line);
     ReadPortLine(file, line);
     SerialLink.settings.BaudRate = static_cast<DWORD>(_wtol(line));
@@ -139,9 +142,13 @@ void CloseSerialPort(std::int32_t port) {
 }
 
 void CloseOpenSerialPort() {
-    HANDLE handle = CurrentPortHandle();
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-        CloseSerialPort(SerialLink.portIndex);
+    // A port.txt read again may name another port than the open one, so
+    // every slot is looked at.
+    for (std::int32_t port = 0; port < PortCount; ++port) {
+        HANDLE handle = SerialLink.portHandles[port];
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+            CloseSerialPort(port);
+        }
     }
 }
 

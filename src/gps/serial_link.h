@@ -24,7 +24,7 @@ bool ReadPortFile(HWND owner);
 // told the user why.
 bool OpenSerialPort();
 void CloseSerialPort(std::int32_t port);
-// Closes the port of SerialLink.portIndex if this program holds it open.
+// Closes the port this program holds open, in whichever slot it is.
 void CloseOpenSerialPort();
 
 // The handle in the slot of SerialLink.portIndex; null when the index lies

@@ -99,8 +99,11 @@ bool LoadRoute(HWND owner) {
     for (std::int32_t j = 0; j < ActiveRoute.count; ++j) {
         const std::int32_t index = FindWaypoint(ActiveRoute.name[j]);
         if (index < 0) {
+            // Guidance is off before the box opens: the cycles that run
+            // while it is open must not fly a half-loaded route.
+            RouteOff();
             MessageBoxW(owner, ActiveRoute.name[j], L"Route error", MB_OK);
-            return RouteOff();
+            return false;
         }
         ActiveRoute.waypoint[j] = index;
     }

@@ -235,13 +235,13 @@ std::FILE* OpenForReplacing(const char* path) {
     // The temporary file lies beside the file it replaces, on the same file
     // system, so the rename is atomic; the umask applies as to any new file.
     const char* slash = std::strrchr(slot->finalPath, '/');
-    const int directoryLength = slash != nullptr ? static_cast<int>(slash - slot->finalPath + 1) : 0;
+    const int directoryLength =
+        slash != nullptr ? static_cast<int>(slash - slot->finalPath + 1) : 0;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const int n = std::snprintf(slot->tempPath, PathCapacity, "%.*s.%s.%ld-%u.tmp",
-                                    directoryLength, slot->finalPath,
-                                    slot->finalPath + directoryLength, static_cast<long>(getpid()),
-                                    TempCounter++);
+        const int n = std::snprintf(
+            slot->tempPath, PathCapacity, "%.*s.%s.%ld-%u.tmp", directoryLength, slot->finalPath,
+            slot->finalPath + directoryLength, static_cast<long>(getpid()), TempCounter++);
         if (n < 0 || static_cast<std::size_t>(n) >= PathCapacity) {
             return nullptr;
         }

@@ -82,6 +82,34 @@ TEST_F(SerialLinkTest, PortThreeShowsItsLineThenOpens) {
     EXPECT_TRUE(OpenSerialPort());
 }
 
+// Files from other editors: CR LF line ends read as LF (the box shows the
+// line as read), and a Latin-1 byte in a label keeps every later value.
+TEST_F(SerialLinkTest, LineEndsAndLatinOneBytesKeepEveryValue) {
+    struct Case {
+        const char* file;
+        const wchar_t* box;
+    };
+    const Case cases[] = {
+        {"Port\r\n3\r\nBaud\r\n9600\r\nParity\r\n2\r\nBits\r\n7\r\nStop\r\n2\r\n", L"3\n"},
+        {"Port \xFC\n3\nBaud \xE9\n9600\nParit\xE9\n2\nBits\n7\nStop\n2\n", L"3\n"},
+        {"\xEF\xBB\xBFPort\n3\nBaud\n9600\nParity\n2\nBits\n7\nStop\n2", L"3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ResetSerialLink();
+        backend.ClearBoxes();
+        backend.WriteProgramFile("port.txt", c.file);
+        ASSERT_TRUE(ReadPortFile(backend.Dialog()));
+        ASSERT_EQ(backend.Boxes().size(), 1u);
+        EXPECT_EQ(backend.Boxes()[0].text, c.box);
+        EXPECT_EQ(SerialLink.portIndex, 3);
+        EXPECT_EQ(SerialLink.settings.BaudRate, 9600u);
+        EXPECT_EQ(SerialLink.settings.Parity, 2);
+        EXPECT_EQ(SerialLink.settings.ByteSize, 7);
+        EXPECT_EQ(SerialLink.settings.StopBits, 2);
+    }
+}
+
 TEST_F(SerialLinkTest, MissingPortFileIsReportedToTheCaller) {
     EXPECT_FALSE(ReadPortFile(backend.Dialog()));
     EXPECT_TRUE(backend.Boxes().empty());

@@ -156,29 +156,64 @@ INSTANTIATE_TEST_SUITE_P(Files, BadInput, testing::ValuesIn(BadFiles), CaseName)
 
 using ReadErrors = NavdbFixture;
 
-TEST_F(ReadErrors, ReadingStopsAtBytesThatAreNotUtf8) {
-    // A read that fails before the end of the file would otherwise be tried
-    // again for ever.
-    Write("waypoints.txt", "PASS 46.7 7.4 R\n\xFF\xFE bad 1 2 E\nMAST 46.6 7.3 O 950\n");
-    EXPECT_TRUE(LoadWaypoints());
-    ASSERT_EQ(WaypointTable.count, 1);
-    EXPECT_EQ(std::wstring(WaypointTable.name[0]), L"PASS");
+// Text from a Windows editor: a Latin-1 byte (not valid UTF-8) reads as the
+// character of the same value and every later line still loads; a UTF-8
+// byte-order mark at the start is not part of the first line.
+TEST_F(ReadErrors, LatinOneBytesAndAByteOrderMarkKeepEveryLine) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string waypoints;
+        std::string zones;
+        std::string route;
+        std::string status;
+        std::wstring firstWaypoint;
+        std::wstring lastZoneText3;
+    };
+    const Case cases[] = {
+        {"comment", "# Z\xFCrich area\nPASS 46.7 7.4 R\nMAST 46.6 7.3 O 950\nLAKE 46.5 7.2 R\n",
+         "# Gen\xE8ve\nZ1 CTR N I D 0 4500\nZ2 CTR X I D 0 4500\nZ3 TMA N2 I D 0 9500\n",
+         "# \xE9t\xE9\nPASS\nMAST\nLAKE\n", "Rout\xE9\n\\B1.txt\nNext wpt\n2\n", L"PASS", L"N2"},
+        {"name", "P\xC4SS 46.7 7.4 R\nMAST 46.6 7.3 O 950\nLAKE 46.5 7.2 R\n",
+         "Z\xDC CTR N I D 0 4500\nZ2 CTR X I D 0 4500\nZ3 TMA N2 I D 0 9500\n",
+         "P\xC4SS\nMAST\nLAKE\n", "Route\n\\B1.txt\nNext \xFC\n2\n", L"P\u00C4SS", L"N2"},
+        {"zone text", "PASS 46.7 7.4 R\nMAST 46.6 7.3 O 950\nLAKE 46.5 7.2 R\n",
+         "Z1 CTR N I D 0 4500\nZ2 CTR X I D 0 4500\nZ3 TMA Z\xFCrich I D 0 9500\n",
+         "PASS\nMAST\nLAKE\n", "Route\n\\B1.txt\nNext wpt\n2\n", L"PASS", L"Z\u00FCrich"},
+        {"byte-order mark", bom + "PASS 46.7 7.4 R\nMAST 46.6 7.3 O 950\nLAKE 46.5 7.2 R\n",
+         bom + "Z1 CTR N I D 0 4500\nZ2 CTR X I D 0 4500\nZ3 TMA N2 I D 0 9500\n",
+         bom + "PASS\nMAST\nLAKE\n", bom + "Route\n\\B1.txt\nNext wpt\n2\n", L"PASS", L"N2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSystemState();
+        GetModuleFileNameW(nullptr, ModulePath, ModulePathCapacity);
+        ASSERT_TRUE(GetProgramDirectory(ModulePath));
+        Write("waypoints.txt", c.waypoints);
+        ASSERT_TRUE(LoadWaypoints());
+        ASSERT_EQ(WaypointTable.count, 3);
+        EXPECT_EQ(std::wstring(WaypointTable.name[0]), c.firstWaypoint);
+        EXPECT_EQ(std::wstring(WaypointTable.name[2]), L"LAKE");
+        EXPECT_EQ(WaypointTable.elevation[1], 950.0f);
 
-    Write("zones.txt", "Z1 CTR N I D 0 4500\nZ2 CTR \xC3\x28 I D 0 4500\nZ3 CTR N I D 0 1\n");
-    LoadZones();
-    ASSERT_EQ(ZoneTable.count, 1);
+        Write("zones.txt", c.zones);
+        LoadZones();
+        ASSERT_EQ(ZoneTable.count, 3);
+        EXPECT_EQ(std::wstring(ZoneTable.zone[2].text3), c.lastZoneText3);
+        EXPECT_EQ(ZoneTable.zone[2].ceiling, 9500);
 
-    Write("waypoints.txt", "PASS 46.7 7.4 R\nMAST 46.6 7.3 O 950\n");
-    ASSERT_TRUE(LoadWaypoints());
-    Write("B1.txt", "PASS\nMAST\n\x80\nPASS\n");
-    const std::wstring path = PathOf(L"B1.txt");
-    std::wmemcpy(ActiveRoute.fileName, path.c_str(), path.size() + 1);
-    EXPECT_TRUE(LoadRoute(backend.Dialog()));
-    EXPECT_EQ(ActiveRoute.count, 2);
+        Write("B1.txt", c.route);
+        const std::wstring path = PathOf(L"B1.txt");
+        std::wmemcpy(ActiveRoute.fileName, path.c_str(), path.size() + 1);
+        EXPECT_TRUE(LoadRoute(backend.Dialog()));
+        EXPECT_EQ(ActiveRoute.count, 3);
+        EXPECT_TRUE(backend.Boxes().empty());
 
-    Write("status.txt", "Route\n\\B1.txt\n\xFF\n3\n");
-    EXPECT_TRUE(ReadStatusFile());
-    EXPECT_EQ(ActiveRoute.nextPoint, 0);
+        Write("status.txt", c.status);
+        EXPECT_TRUE(ReadStatusFile());
+        EXPECT_EQ(std::wstring(ActiveRoute.fileName), L"\\B1.txt");
+        EXPECT_EQ(ActiveRoute.nextPoint, 2);
+    }
 }
 
 TEST_F(ReadErrors, DirectoryInPlaceOfAFileCannotBeOpened) {

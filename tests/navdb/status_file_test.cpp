@@ -71,6 +71,9 @@ TEST_F(StatusFile, LinesAreTakenByPosition) {
         {"Route\n\\B1.txt\nNext wpt\nthird\n", true, L"\\B1.txt", 0},
         // Only the line feed is removed: a path that ends the file stays whole.
         {"Route\n\\My Documents\\B1.txt", true, L"\\My Documents\\B1.txt", 0},
+        // A lone CR that ends the file's last line is a line end, not a
+        // character of the path.
+        {"Route\r\n\\My Documents\\B1.txt\r", true, L"\\My Documents\\B1.txt", 0},
         // A line 2 that begins with N means no route, whatever follows.
         {"Route\nNO\n", false, L"NO", 0},
         {"Route\nNORTH\\B1.txt\nNext wpt\n2\n", false, L"NORTH\\B1.txt", 0},
