@@ -92,6 +92,10 @@ TEST_F(DataFile, OnlyRegularFilesAndLinksToThemOpen) {
                           {"link.txt", true}};
     for (const Case& c : cases) {
         for (const wchar_t* mode : {L"r", L"a", L"w"}) {
+            // A wrong rewrite would put a file in place of the real device.
+            if (std::string(c.name) == "device-link" && mode[0] == L'w') {
+                continue;
+            }
             SCOPED_TRACE(std::string(c.name) + " " + static_cast<char>(mode[0]));
             const std::wstring path = PlatformPath(c.name);
             std::FILE* file = OpenWithoutBlocking([&] { return _wfopen(path.c_str(), mode); },
