@@ -1,20 +1,36 @@
 // The Start and Route commands through the main dialog.
 #include "app/main_dialog.h"
 #include "app/main_window.h"
+#include "app/navigation_cycle.h"
 #include "app/system_state.h"
 #include "app/view_scale.h"
+#include "flightlog/airborne.h"
+#include "flightlog/raw_data.h"
+#include "flightlog/takeoff_landing.h"
 #include "gps/serial_link.h"
 #include "navdb/route_file.h"
+#include "platform/draw_target.h"
 #include "platform/win_ui.h"
+#include "support/recording_target.h"
 #include "support/test_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* PortSix = "Port\n6\nBaud\n4800\nParity\n0\nBits\n8\nStop\n0\n";
+constexpr const char* PortThree = "Port\n3\nBaud\n4800\nParity\n0\nBits\n8\nStop\n0\n";
+constexpr const char* Sentence =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 constexpr const char* Waypoints = "FIELD1 57.7000 11.9000 A\n"
                                   "PASS 57.8000 12.0000 W\n"
                                   "MAST 57.9000 12.1000 W\n";
@@ -177,6 +193,169 @@ TEST_F(StartCommandTest, ZoomBeforeStartDoesNotFault) {
     backend.Send(WM_COMMAND, ControlZoomIn);
     backend.Send(WM_COMMAND, ControlZoomOut);
     EXPECT_EQ(ViewScale, 0.0f);
+}
+
+// A second Start keeps the cycles reading the port that is open until right
+// before it opens the port again: during its boxes, and after it stopped at
+// a missing port.txt.
+TEST_F(StartCommandTest, CyclesDuringASecondStartReadTheOpenPort) {
+    struct Case {
+        const char* first;
+        const char* second; // null: port.txt removed
+        const wchar_t* caption;
+    };
+    const Case cases[] = {{PortSix, nullptr, L"Open port-file"},
+                          {PortThree, PortThree, L"Read port-file"},
+                          // Another port: the old one is still the one read.
+                          {PortSix, PortThree, L"Read port-file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second != nullptr ? c.second : "removed");
+        ResetSystemState();
+        backend.Send(WM_INITDIALOG);
+        backend.WriteProgramFile("port.txt", c.first);
+        backend.WriteProgramFile("waypoints.txt", Waypoints);
+        Start();
+        backend.DeliverPosted();
+        if (c.second != nullptr) {
+            backend.WriteProgramFile("port.txt", c.second);
+        } else {
+            std::filesystem::remove(backend.ProgramDir() + "port.txt");
+        }
+        std::wstring readDuringBox = L"none";
+        backend.whileBoxOpen = [&](const TestBackend::Box& box) {
+            if (box.caption == c.caption) {
+                backend.SetDlgItemText(backend.Dialog(), ControlLatitudeLabel, L"");
+                backend.QueueSerialChunk(Sentence);
+                backend.Send(WM_TIMER, CycleTimer);
+                readDuringBox = backend.ControlText(ControlLatitudeLabel);
+            }
+        };
+        Start();
+        backend.whileBoxOpen = nullptr;
+        EXPECT_EQ(readDuringBox, L"LA 48 7");
+        backend.SetDlgItemText(backend.Dialog(), ControlLatitudeLabel, L"");
+        backend.QueueSerialChunk(Sentence);
+        ASSERT_TRUE(backend.TickTimer(CycleTimer));
+        backend.DeliverPosted();
+        EXPECT_EQ(backend.ControlText(ControlLatitudeLabel), L"LA 48 7");
+        backend.Send(WM_CLOSE);
+        backend.ClearBoxes();
+    }
+}
+
+// A route restored on a second Start that names an unknown waypoint: the
+// cycle that runs while the "Route error" box is open flies no route.
+TEST_F(StartCommandTest, RouteErrorBoxOpensWithGuidanceOff) {
+    backend.WriteProgramFile("port.txt", PortSix);
+    backend.WriteProgramFile("waypoints.txt", "FIELD1 48.1100 11.5100 A\n"
+                                              "PASS 48.1300 11.5300 W\n"
+                                              "MAST 48.1500 11.5500 W\n");
+    backend.WriteProgramFile("B1.txt", "FIELD1\nPASS\nMAST\n");
+    backend.WriteProgramFile("B2.txt", "MAST\nPASS\nLAKE\n");
+    const std::wstring b1 = RoutePath("B1.txt");
+    const std::wstring b2 = RoutePath("B2.txt");
+    backend.WriteProgramFile("status.txt",
+                             "Route\n" + std::string(b1.begin(), b1.end()) + "\nNext wpt\n2\n");
+    Start();
+    backend.DeliverPosted();
+    ASSERT_TRUE(ActiveRoute.active);
+
+    backend.WriteProgramFile("status.txt",
+                             "Route\n" + std::string(b2.begin(), b2.end()) + "\nNext wpt\n2\n");
+    RecordingTarget recording;
+    bool activeDuringBox = true;
+    backend.whileBoxOpen = [&](const TestBackend::Box& box) {
+        ASSERT_EQ(box.text, L"LAKE");
+        activeDuringBox = ActiveRoute.active;
+        const HDC window = WindowDc;
+        WindowDc = CreateTargetDc(&recording);
+        backend.QueueSerialChunk(Sentence);
+        backend.Send(WM_TIMER, CycleTimer);
+        ReleaseTargetDc(WindowDc);
+        WindowDc = window;
+    };
+    Start();
+    backend.whileBoxOpen = nullptr;
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"LAKE / Route error"}));
+    EXPECT_FALSE(activeDuringBox);
+    bool noRoute = false;
+    for (const auto& text : recording.texts) {
+        noRoute = noRoute || text.text == L"No route";
+        // Route labels and the next point carry a distance (" D").
+        EXPECT_EQ(text.text.find(L" D"), std::wstring::npos) << text.text.c_str();
+    }
+    EXPECT_TRUE(noRoute);
+    EXPECT_EQ(ActiveRoute.nextPoint, 2);
+}
+
+// Any data file that is a FIFO reads as missing, at once: Start shows the
+// file's own failure and goes on or stops as for a missing file, and the
+// ending writes no status file into the FIFO.
+TEST_F(StartCommandTest, FifoInPlaceOfADataFileReadsAsMissing) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> boxes;
+        bool running; // the timer armed
+        bool route;   // the route of status.txt flown
+    };
+    const Case cases[] = {
+        {"port.txt", {L"Failed Open port-file / Open port-file"}, false, false},
+        {"waypoints.txt",
+         {L"No waypoints / Waypoint errors", L"FIELD1 / Route error"},
+         true,
+         false},
+        {"zones.txt", {}, true, true},
+        {"status.txt", {}, true, false},
+        {"B1.txt", {}, true, false},
+        {"logbook.txt", {}, true, true},
+        {"raw-data.txt", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSystemState();
+        std::filesystem::remove_all(backend.ProgramDir());
+        std::filesystem::create_directory(backend.ProgramDir());
+        backend.ClearBoxes();
+        backend.Send(WM_INITDIALOG);
+        backend.WriteProgramFile("port.txt", PortSix);
+        backend.WriteProgramFile("waypoints.txt", Waypoints);
+        backend.WriteProgramFile("B1.txt", "FIELD1\nPASS\nMAST\n");
+        const std::wstring route = RoutePath("B1.txt");
+        backend.WriteProgramFile("status.txt", "Route\n" + std::string(route.begin(), route.end()) +
+                                                   "\nNext wpt\n1\n");
+        const std::string fifo = backend.ProgramDir() + c.name;
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+        // A far margin for a loaded machine; a blocked open is let go by
+        // opening both ends.
+        bool running = false;
+        bool flown = false;
+        auto run = std::async(std::launch::async, [&] {
+            Start();
+            running = backend.TimerArmed(CycleTimer);
+            flown = ActiveRoute.active;
+            backend.DeliverPosted();
+            // Flying: a logbook entry and raw data, then the ending.
+            Airborne = true;
+            WriteLogbookEntry();
+            AppendRawData(L"$GPGGA");
+            backend.Send(WM_COMMAND, IDOK);
+        });
+        if (run.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "blocked on the FIFO";
+            const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            run.wait();
+            close(writer);
+            close(reader);
+        }
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(running, c.running);
+        EXPECT_EQ(flown, c.route);
+        EXPECT_EQ(backend.EndCode(), 1);
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
 }
 
 } // namespace
