@@ -3,8 +3,10 @@
 #include "navdb/status_file.h"
 #include "navdb/waypoint_file.h"
 #include "navdb_fixture.h"
+#include "platform/win_crt.h"
 
 #include <cwchar>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -28,6 +30,26 @@ TEST_F(StatusFile, ActiveRouteIsWrittenAndReadBack) {
     EXPECT_TRUE(ReadStatusFile());
     EXPECT_EQ(std::wstring(ActiveRoute.fileName), L"\\My Documents\\B1.txt");
     EXPECT_EQ(ActiveRoute.nextPoint, 3);
+}
+
+// A route in a directory whose name is not UTF-8 (from an old system) is
+// saved and found again.
+TEST_F(StatusFile, RouteInADirectoryOfAnyBytesComesBack) {
+    Write("waypoints.txt", "FIELD1 46.5 7.25 A\nPASS 46.7 7.4 R\nMAST 46.6 7.3 O\n");
+    std::filesystem::create_directory(backend.ProgramDir() + "Fl\xFCge");
+    Write("Fl\xFCge/B1.txt", "FIELD1\nPASS\nMAST\n");
+    wchar_t route[512];
+    ASSERT_TRUE(
+        PlatformPathFromPosix((backend.ProgramDir() + "Fl\xFCge/B1.txt").c_str(), route, 512));
+    SetRoute(route, 2);
+    WriteStatusFile();
+
+    ResetActiveRoute();
+    ASSERT_TRUE(LoadWaypoints());
+    ASSERT_TRUE(ReadStatusFile());
+    EXPECT_EQ(std::wstring(ActiveRoute.fileName), route);
+    EXPECT_TRUE(LoadRoute(backend.Dialog()));
+    EXPECT_EQ(ActiveRoute.count, 3);
 }
 
 TEST_F(StatusFile, NextStartGoesOnAtTheSavedPoint) {
