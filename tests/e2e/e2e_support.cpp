@@ -168,8 +168,13 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
+    Stop();
+}
+
+void XServer::Stop() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
+        display_ = nullptr;
     }
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -179,15 +184,21 @@ XServer::~XServer() {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
+        pid_ = -1;
     }
 }
 
-ProgramDirectory::ProgramDirectory() {
+ProgramDirectory::ProgramDirectory(const std::string& name) {
     char pattern[] = "/tmp/tarnwheel-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         return;
     }
-    path_ = std::string(pattern) + "/";
+    root_ = std::string(pattern) + "/";
+    path_ = name.empty() ? root_ : root_ + name + "/";
+    if (!name.empty() && mkdir(path_.c_str(), 0700) != 0) {
+        path_.clear();
+        return;
+    }
     runtime_ = path_ + "run";
     mkdir(runtime_.c_str(), 0700);
     Link("tarnwheel", TARNWHEEL_EXECUTABLE);
@@ -197,9 +208,9 @@ ProgramDirectory::ProgramDirectory() {
 }
 
 ProgramDirectory::~ProgramDirectory() {
-    if (!path_.empty()) {
+    if (!root_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(root_, ignored);
     }
 }
 
@@ -324,6 +335,12 @@ void ProgramRun::Kill() {
         kill(pid_, SIGKILL);
         waitpid(pid_, &status_, 0);
         reaped_ = true;
+    }
+}
+
+void ProgramRun::Signal(int signal) {
+    if (IsRunning()) {
+        kill(pid_, signal);
     }
 }
 

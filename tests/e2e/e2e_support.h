@@ -30,6 +30,9 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     bool IsRunning() const { return display_ != nullptr; }
+    // Ends the server, as a display that goes away (the test's own
+    // connection is closed first).
+    void Stop();
     const std::string& Name() const { return name_; } // ":N"
     _XDisplay* Connection() const { return display_; }
 
@@ -41,10 +44,11 @@ class XServer {
 
 // A fresh program directory: the executable linked in, port.txt selecting
 // port 6, empty waypoint and zone files, and a private runtime directory
-// for the single-instance socket.
+// for the single-instance socket. With a name, the program directory is a
+// folder of that name (whatever its bytes) in the temporary one.
 class ProgramDirectory {
   public:
-    ProgramDirectory();
+    explicit ProgramDirectory(const std::string& name = std::string());
     ~ProgramDirectory();
     ProgramDirectory(const ProgramDirectory&) = delete;
     ProgramDirectory& operator=(const ProgramDirectory&) = delete;
@@ -57,6 +61,7 @@ class ProgramDirectory {
     bool Link(const std::string& name, const std::string& target) const;
 
   private:
+    std::string root_;
     std::string path_;
     std::string runtime_;
 };
@@ -98,6 +103,7 @@ class ProgramRun {
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     bool IsRunning();
     void Kill();
+    void Signal(int signal);
     std::string Log() const;
 
   private:

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,9 +114,12 @@ TEST_F(ProgramTest, SocketLeftByACrashedRunDoesNotBlockANewStart) {
     EXPECT_TRUE(program.IsRunning()) << program.Log();
 }
 
+enum class EndBy { DoneButton, CloseRequest, Signal, DisplayLost };
+
 struct Ending {
     const char* name;
-    bool done; // the Done button; otherwise a close request
+    EndBy by;
+    int signal; // for EndBy::Signal
     int exitCode;
 };
 
@@ -130,10 +136,19 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
 
-    if (GetParam().done) {
+    switch (GetParam().by) {
+    case EndBy::DoneButton:
         ASSERT_TRUE(ClickDevicePoint(*window, DoneX, DoneY));
-    } else {
+        break;
+    case EndBy::CloseRequest:
         SendCloseRequest(server, *window);
+        break;
+    case EndBy::Signal:
+        program.Signal(GetParam().signal);
+        break;
+    case EndBy::DisplayLost:
+        server.Stop();
+        break;
     }
 
     EXPECT_EQ(program.WaitForExit(ExitTimeout), GetParam().exitCode) << program.Log();
@@ -141,8 +156,14 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
-                         ::testing::Values(Ending{"DoneButton", true, 1},
-                                           Ending{"CloseRequest", false, 0}),
+                         ::testing::Values(Ending{"DoneButton", EndBy::DoneButton, 0, 1},
+                                           Ending{"CloseRequest", EndBy::CloseRequest, 0, 0},
+                                           // Logout or kill, Ctrl-C, the terminal gone.
+                                           Ending{"Terminate", EndBy::Signal, SIGTERM, 0},
+                                           Ending{"Interrupt", EndBy::Signal, SIGINT, 0},
+                                           Ending{"HangUp", EndBy::Signal, SIGHUP, 0},
+                                           // Qt ends the process; its code is the program's.
+                                           Ending{"DisplayLost", EndBy::DisplayLost, 0, 2}),
                          [](const auto& ending) { return std::string(ending.param.name); });
 
 // The program started with a pseudo-terminal GPS on COM6 and Start pressed.
@@ -239,6 +260,67 @@ TEST_F(StartedProgramTest, StartDrawsAZoneImportedFromOpenAir) {
         return zone;
     });
     EXPECT_TRUE(drawn) << *zones << "\n" << program->Log();
+}
+
+// The platform form of a POSIX path.
+std::string PlatformForm(std::string path) {
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return path;
+}
+
+TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteAndItsLeg) {
+    directory.Write("waypoints.txt", "FIELD1 48.1100 11.5100 A\nPASS 48.1300 11.5300 W\n"
+                                     "MAST 48.1500 11.5500 W\n");
+    directory.Write("B1.txt", "FIELD1\nPASS\nMAST\n");
+    const std::string status =
+        "Route\n" + PlatformForm(directory.Path() + "B1.txt") + "\nNext wpt\n2\n";
+    directory.Write("status.txt", status);
+    StartWithGps();
+    ASSERT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+        return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
+    })) << program->Log();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
+    EXPECT_EQ(directory.Read("status.txt"), status);
+}
+
+TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
+    std::filesystem::remove(directory.Path() + "status.txt");
+    ASSERT_EQ(mkfifo((directory.Path() + "status.txt").c_str(), 0600), 0);
+    StartWithGps();
+    EXPECT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+        return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
+    })) << program->Log();
+    SendCloseRequest(server, window);
+    EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
+    EXPECT_TRUE(std::filesystem::is_fifo(directory.Path() + "status.txt"));
+}
+
+// A box waits for its click when the signal comes: the run still ends.
+TEST_F(ProgramTest, SignalWhileABoxWaitsEndsTheRun) {
+    std::filesystem::remove(directory.Path() + "port.txt");
+    ProgramRun program(directory, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    ASSERT_TRUE(WaitForWindow(server, "Open port-file", WindowTimeout)) << program.Log();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+    EXPECT_EQ(directory.Read("status.txt"), "Route\nNO\n");
+}
+
+// A program directory whose name is not UTF-8 (Latin-1 from an old system).
+TEST_F(ProgramTest, DirectoryOfAnyBytesIsFound) {
+    ProgramDirectory latin("Z\xFCrich");
+    ASSERT_FALSE(latin.Path().empty());
+    ProgramRun program(latin, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+    SendCloseRequest(server, *window);
+    EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+    EXPECT_EQ(latin.Read("status.txt"), "Route\nNO\n");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/win_crt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QScreen>
@@ -15,8 +16,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cwchar>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +42,9 @@ constexpr WPARAM SizeRestored = 0;
 // The shortest timer period the platform runs; shorter ones are raised to it.
 constexpr UINT MinimumTimerPeriod = 10;
 
+// The backend whose dialog runs, for the exit handler.
+QtBackend* RunningBackend = nullptr;
+
 LPARAM PackSize(int width, int height) {
     return static_cast<LPARAM>((static_cast<std::uint32_t>(height) << 16) |
                                static_cast<std::uint32_t>(width & 0xFFFF));
@@ -47,12 +54,18 @@ LPARAM PackSize(int width, int height) {
 
 QtBackend::QtBackend(const char* argument)
     : executablePath_(ExecutablePathFromArgument(argument)),
-      raster_(ClientAreaWidth, ClientAreaHeight), dc_(CreateTargetDc(&raster_)) {
+      raster_(ClientAreaWidth, ClientAreaHeight), dc_(CreateTargetDc(&raster_)),
+      endSignals_([this] { RequestEnd(); }) {
     // The dialog's own loop decides when the program ends, not its windows.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    static const bool exitHandlerInstalled = std::atexit(OnProcessExit) == 0;
+    (void)exitHandlerInstalled;
 }
 
 QtBackend::~QtBackend() {
+    if (RunningBackend == this) {
+        RunningBackend = nullptr;
+    }
     timers_.clear();
     listener_.Close();
     window_.reset();
@@ -106,6 +119,10 @@ BOOL QtBackend::SetWindowText(HWND window, const wchar_t* text) {
 }
 
 int QtBackend::MessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT /*type*/) {
+    // Once the dialog has ended (the program ends), no box waits for a click.
+    if (ended_) {
+        return IDOK;
+    }
     // Only the OK box is offered. The text is outside data as often as not,
     // so it is never read as markup.
     QMessageBox box(OwnerWindow(owner));
@@ -187,6 +204,9 @@ DWORD QtBackend::GetModuleFileName(wchar_t* fileName, DWORD size) {
 }
 
 BOOL QtBackend::GetOpenFileName(OPENFILENAMEW* record) {
+    if (ended_) {
+        return FALSE;
+    }
     return RunOpenFileDialog(OwnerWindow(record->hwndOwner), record, ProgramDirectory());
 }
 
@@ -222,11 +242,48 @@ BOOL QtBackend::EndDialog(HWND dialog, INT_PTR result) {
         return FALSE;
     }
     running_ = false;
+    ended_ = true;
     endCode_ = result;
+    // A box or the file dialog still open (the end came from a signal while
+    // it waited) closes, so that the dialog's loop can return.
+    CloseModalWindows();
     if (loop_ != nullptr) {
         loop_->exit();
     }
     return TRUE;
+}
+
+void QtBackend::CloseModalWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* modal = qobject_cast<QDialog*>(widget);
+        if (modal != nullptr && modal->isVisible()) {
+            modal->reject();
+        }
+    }
+}
+
+void QtBackend::RequestEnd() {
+    if (running_) {
+        if (!IsQueued(WM_CLOSE, 0)) {
+            Queue(WM_CLOSE, 0, 0);
+        }
+    } else if (!ended_) {
+        endRequested_ = true; // delivered once the dialog runs
+    }
+}
+
+void QtBackend::OnProcessExit() {
+    // exit() while the dialog runs: Qt's X11 plugin ends the process so
+    // when the connection to the display breaks. The dialog ends as on a
+    // close request (status file written, port closed), then the process
+    // ends at once, with its own code, without touching the lost display.
+    QtBackend* backend = RunningBackend;
+    if (backend == nullptr || !backend->running_ || backend->dialogProc_ == nullptr) {
+        return;
+    }
+    RunningBackend = nullptr;
+    backend->dialogProc_(HandleOf(DialogToken), WM_CLOSE, 0, 0);
+    _exit(LostDisplayExitCode);
 }
 
 void QtBackend::Sleep(DWORD milliseconds) {
@@ -279,6 +336,12 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
     dialogProc_ = dialogProc;
     endCode_ = 0;
     running_ = true;
+    ended_ = false;
+    RunningBackend = this;
+    if (endRequested_) {
+        endRequested_ = false;
+        Queue(WM_CLOSE, 0, 0);
+    }
     if (windowClass != nullptr) {
         listener_.Listen(InstanceSocketPath(windowClass_.c_str()), [this] {
             if (window_ != nullptr) {
@@ -301,6 +364,7 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
 
 void QtBackend::EndRun() {
     running_ = false;
+    RunningBackend = nullptr;
     timers_.clear();
     queue_.clear();
     listener_.Close();

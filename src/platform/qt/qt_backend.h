@@ -2,10 +2,15 @@
 // device-like window, its messages through one queue on Qt's event loop,
 // timers, message boxes, the open-file dialog, the program's own path and
 // the single-instance check. Serial ports are the platform's POSIX devices.
+// SIGTERM, SIGINT and SIGHUP reach the dialog as a close request; when the
+// process is made to exit while the dialog runs (Qt does so when the X
+// display goes away), the dialog still gets its close request first, and
+// the exit code is LostDisplayExitCode.
 #pragma once
 
 #include "platform/backend.h"
 #include "platform/qt/device_window.h"
+#include "platform/qt/end_signals.h"
 #include "platform/qt/raster_surface.h"
 #include "platform/qt/single_instance.h"
 
@@ -22,6 +27,8 @@ class QTimer;
 
 class QtBackend : public PlatformBackend {
   public:
+    static constexpr int LostDisplayExitCode = 2;
+
     // argument: argv[0], the executable as it was started. Needs a running
     // QApplication.
     explicit QtBackend(const char* argument);
@@ -78,6 +85,9 @@ class QtBackend : public PlatformBackend {
     void Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void OnTimerTick(UINT_PTR id);
     void EndRun();
+    void RequestEnd();
+    void CloseModalWindows();
+    static void OnProcessExit();
 
     std::string executablePath_;
     std::vector<RegisteredClass> classes_;
@@ -89,6 +99,8 @@ class QtBackend : public PlatformBackend {
     DLGPROC dialogProc_ = nullptr;
     QEventLoop* loop_ = nullptr;
     bool running_ = false;
+    bool ended_ = false;        // EndDialog came: no further boxes
+    bool endRequested_ = false; // a signal came before the dialog ran
     INT_PTR endCode_ = 0;
 
     QObject deliveryContext_;
@@ -98,4 +110,5 @@ class QtBackend : public PlatformBackend {
 
     InstanceListener listener_;
     RunningInstance runningCopy_;
+    EndSignals endSignals_;
 };
