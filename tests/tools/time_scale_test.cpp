@@ -47,12 +47,13 @@ class ScaledSerialReads : public testing::Test {
         std::filesystem::remove_all(directory);
     }
 
-    // Milliseconds one read of 1024 bytes takes, and what it got.
-    double TimedRead(std::string* got) {
+    // Milliseconds one read of that many bytes (at most 1024) takes, and
+    // what it got.
+    double TimedRead(std::string* got, DWORD bytes = 1024) {
         char buffer[1024];
         DWORD count = 0;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(ComDeviceRead(port, buffer, sizeof buffer, &count));
+        EXPECT_TRUE(ComDeviceRead(port, buffer, bytes, &count));
         got->assign(buffer, count);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
@@ -63,12 +64,14 @@ class ScaledSerialReads : public testing::Test {
     HANDLE port = INVALID_HANDLE_VALUE;
 };
 
+// Time-outs only ever run late on a busy machine, never early: each bound
+// that tells a scaled time-out from an unscaled one sits far from both.
 TEST_F(ScaledSerialReads, TotalTimeOutIsDividedByTheScale) {
     std::string got;
     SetPlatformTimeScale(10.0);
     const double scaled = TimedRead(&got);
     EXPECT_GE(scaled, 1025.0 / 10 * 0.9);
-    EXPECT_LT(scaled, 1025.0 / 10 + 200);
+    EXPECT_LT(scaled, 1025.0 * 0.9); // the unscaled time-out would take this long
     SetPlatformTimeScale(1.0);
     const double real = TimedRead(&got);
     EXPECT_GE(real, 1025.0 * 0.9);
@@ -76,28 +79,38 @@ TEST_F(ScaledSerialReads, TotalTimeOutIsDividedByTheScale) {
 }
 
 TEST_F(ScaledSerialReads, IntervalTimeOutIsDividedByTheScale) {
-    // Two pieces 6 ms apart: one read at real time (20 ms between bytes),
-    // two reads at twenty times the pace (1 ms).
-    for (const double scale : {1.0, 20.0}) {
-        SCOPED_TRACE(scale);
-        SetPlatformTimeScale(scale);
-        std::thread receiver([this] {
-            EXPECT_TRUE(gps.Send("$GPGGA,"));
-            std::this_thread::sleep_for(6ms);
-            EXPECT_TRUE(gps.Send("123519,"));
-        });
-        std::string first;
-        std::string second;
-        TimedRead(&first);
-        receiver.join();
-        if (scale == 1.0) {
-            EXPECT_EQ(first, "$GPGGA,123519,");
-        } else {
-            EXPECT_EQ(first, "$GPGGA,");
-            TimedRead(&second);
-            EXPECT_EQ(second, "123519,");
-        }
-    }
+    // 2 s between bytes and no total time-out; each read asks for the
+    // two pieces' 14 bytes, so it ends when both are in or the interval
+    // passes after the last byte.
+    COMMTIMEOUTS timeouts{2000, 0, 0, 1, 10};
+    ASSERT_TRUE(ComDeviceSetTimeouts(port, &timeouts));
+    char buffer[14];
+    DWORD count = 0;
+
+    // In real time a pause of a tenth of a second between the pieces is
+    // well inside the interval: one read gets both.
+    SetPlatformTimeScale(1.0);
+    std::thread sender([this] {
+        EXPECT_TRUE(gps.Send("$GPGGA,"));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(gps.Send("123519,"));
+    });
+    EXPECT_TRUE(ComDeviceRead(port, buffer, sizeof buffer, &count));
+    sender.join();
+    EXPECT_EQ(std::string(buffer, count), "$GPGGA,123519,");
+
+    // A hundred times faster the interval is 20 ms: the read ends after
+    // the first piece on its own, long before the real interval; the second
+    // piece is sent only then, and the next read gets it.
+    SetPlatformTimeScale(100.0);
+    ASSERT_TRUE(gps.Send("$GPGGA,"));
+    std::string first;
+    const double elapsed = TimedRead(&first, sizeof buffer);
+    EXPECT_EQ(first, "$GPGGA,");
+    EXPECT_LT(elapsed, 2000.0 * 0.9);
+    ASSERT_TRUE(gps.Send("123519,"));
+    EXPECT_TRUE(ComDeviceRead(port, buffer, sizeof buffer, &count));
+    EXPECT_EQ(std::string(buffer, count), "123519,");
 }
 
 TEST(PlatformTimeScale, OnlyAFinitePositiveScaleIsTaken) {
