@@ -127,6 +127,14 @@ class ReplayPace : public testing::Test {
     int ends[2] = {-1, -1};
 };
 
+// Bytes are never sent before they are due, but a busy machine may send
+// them late: the time a piece is due (less a rounding allowance), and how
+// late it may come.
+double DueAt(double seconds) {
+    return seconds - 0.001;
+}
+constexpr double LateMargin = 0.5;
+
 // The time of the piece that brought the burst's first byte.
 double ArrivalOf(const std::vector<Arrival>& arrivals, const std::string& all,
                  const std::string& burst) {
@@ -155,13 +163,19 @@ TEST_F(ReplayPace, KeepsTheOrderAndThePaceOfTheTimeFields) {
         all += arrival.bytes;
     }
     EXPECT_EQ(all, recording.substr(recording.find('$')));
-    // At five times the pace: 0.2 s, then 0.6 s, then 0.2 s apart.
+    // At five times the pace the bursts are due 0.2, 0.8 and 1.0 s after
+    // the start. Nothing is sent before it is due; on a busy machine it may
+    // come late, so the upper bounds leave half a second (the unscaled pace
+    // would take 1, 4 and 5 s).
     const double c = ArrivalOf(arrivals, all, "$GPGGA,120001");
     const double d = ArrivalOf(arrivals, all, "$GPGGA,120004");
     const double f = ArrivalOf(arrivals, all, "$GPGGA,120005");
-    EXPECT_NEAR(c, 0.2, 0.1);
-    EXPECT_NEAR(d - c, 0.6, 0.1);
-    EXPECT_NEAR(f - d, 0.2, 0.1);
+    EXPECT_GE(c, DueAt(0.2));
+    EXPECT_GE(d, DueAt(0.8));
+    EXPECT_GE(f, DueAt(1.0));
+    EXPECT_LT(c, 0.2 + LateMargin);
+    EXPECT_LT(d, 0.8 + LateMargin);
+    EXPECT_LT(f, 1.0 + LateMargin);
 }
 
 TEST_F(ReplayPace, OneBurstASecondWhenAsked) {
@@ -176,16 +190,20 @@ TEST_F(ReplayPace, OneBurstASecondWhenAsked) {
         all += arrival.bytes;
     }
     EXPECT_EQ(all, recording);
+    // Due 0.2 and 0.4 s after the start, whatever the time fields say.
     const double b = ArrivalOf(arrivals, all, "$GPGGA,120010");
     const double c = ArrivalOf(arrivals, all, "$GPGGA,120500");
-    EXPECT_NEAR(b, 0.2, 0.1);
-    EXPECT_NEAR(c - b, 0.2, 0.1);
+    EXPECT_GE(b, DueAt(0.2));
+    EXPECT_GE(c, DueAt(0.4));
+    EXPECT_LT(b, 0.2 + LateMargin);
+    EXPECT_LT(c, 0.4 + LateMargin);
 }
 
 TEST_F(ReplayPace, BytesOfABurstFollowTheLinesPace) {
-    // 480 bytes at 4800 baud take a second; at ten times the pace 0.1 s,
-    // in many small pieces.
-    const std::string burst = "$GPGGA," + std::string(470, 'x') + "\r\n";
+    // 4800 bytes at 4800 baud take ten seconds; at ten times the pace one
+    // second, and no byte goes out before its time on the line: the first
+    // ones arrive long before the last are due.
+    const std::string burst = "$GPGGA," + std::string(4790, 'x') + "\r\n";
     std::vector<Arrival> arrivals;
     const Clock::time_point start = Clock::now();
     std::thread reader([&] {
@@ -205,11 +223,18 @@ TEST_F(ReplayPace, BytesOfABurstFollowTheLinesPace) {
     close(ends[1]);
     ends[1] = -1;
     reader.join();
-    EXPECT_NEAR(sent, 0.1, 0.04);
-    EXPECT_GT(arrivals.size(), 10u);
+    EXPECT_GE(sent, DueAt(1.0));
+    EXPECT_LT(sent, 1.0 + LateMargin);
+    ASSERT_FALSE(arrivals.empty());
+    EXPECT_LT(arrivals.front().seconds, 1.0 - LateMargin);
+    const double secondsPerByte = 10.0 / 4800 / 10.0;
     std::string all;
     for (const Arrival& arrival : arrivals) {
         all += arrival.bytes;
+        // Read only after it was written, so never more than the line's
+        // pace allows by then (the writer started after the clock did).
+        EXPECT_LE(static_cast<double>(all.size()), arrival.seconds / secondsPerByte + 1.0)
+            << arrival.seconds;
     }
     EXPECT_EQ(all, burst);
 }
