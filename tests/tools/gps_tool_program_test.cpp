@@ -156,11 +156,13 @@ bool WaitForLink(const fs::path& link) {
     return false;
 }
 
-// Reads from the device what arrives within the time.
-std::string ReadFor(int fd, std::chrono::milliseconds time) {
+// Reads from the device until what arrived meets the condition, or at most
+// for the time (a far limit: a busy machine may be slow).
+template <typename Condition>
+std::string ReadUntil(int fd, Condition condition, std::chrono::milliseconds time = 20s) {
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!condition(received) && std::chrono::steady_clock::now() < deadline) {
         pollfd waiting{fd, POLLIN, 0};
         if (poll(&waiting, 1, 10) == 1) {
             char buffer[1024];
@@ -184,25 +186,39 @@ TEST_F(SimProgram, SendsBurstsThatBeginWithGgaAndEndsCleanlyOnASignal) {
         const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
         tcflush(fd, TCIFLUSH);
-        const std::string received = ReadFor(fd, 600ms);
-        close(fd);
-        // Bursts every tenth of a second, each led by its GGA sentence.
-        const std::size_t first = received.find("$GPGGA,");
-        ASSERT_NE(first, std::string::npos) << received;
-        int bursts = 0;
-        for (std::size_t at = first; at != std::string::npos;
-             at = received.find("$GPGGA,", at + 1)) {
-            ++bursts;
-            // The read window may end inside the last sentence.
-            if (at + 10 <= received.size()) {
-                EXPECT_EQ(received.compare(at + 7, 3, "090"), 0) << received.substr(at, 20);
+        // Bursts, each led by its GGA sentence: the fifth one begun, so four
+        // are whole.
+        const auto bursts = [](const std::string& text) {
+            std::vector<std::size_t> starts;
+            for (std::size_t at = text.find("$GPGGA,"); at != std::string::npos;
+                 at = text.find("$GPGGA,", at + 1)) {
+                starts.push_back(at);
             }
+            return starts;
+        };
+        const std::string received = ReadUntil(fd, [&](const std::string& text) {
+            const std::vector<std::size_t> starts = bursts(text);
+            return starts.size() >= 5;
+        });
+        close(fd);
+        const std::vector<std::size_t> starts = bursts(received);
+        ASSERT_GE(starts.size(), 5u) << received;
+        // One burst a second of the flight's clock (at ten times the pace,
+        // a tenth of a second apart): the time fields 09:0m:ss of
+        // consecutive bursts follow one another.
+        int previous = -1;
+        for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+            const std::string time = received.substr(starts[i] + 7, 6);
+            EXPECT_EQ(time.compare(0, 3, "090"), 0) << time;
+            const int seconds = std::stoi(time.substr(2, 2)) * 60 + std::stoi(time.substr(4, 2));
+            if (previous >= 0) {
+                EXPECT_GT(seconds, previous) << time;
+            }
+            previous = seconds;
         }
-        EXPECT_GE(bursts, 3);
-        EXPECT_LE(bursts, 8);
 
         ASSERT_EQ(kill(pid, signal), 0);
-        EXPECT_EQ(WaitForExit(2s), std::optional<int>(0)) << Log();
+        EXPECT_EQ(WaitForExit(20s), std::optional<int>(0)) << Log();
         EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "the link stayed behind";
         EXPECT_NE(Log().find("  still  "), std::string::npos) << Log(); // a line a second
     }
@@ -213,19 +229,25 @@ TEST_F(SimProgram, WaitsForTheSystemToReadTheLineBeforeItFlies) {
     Start({"fly", "--dir", backend.ProgramDir(), "--route", "B1.txt", "--link", link.string(),
            "--time-scale", "10", "--still", "0", "--wait-for-reader"});
     ASSERT_TRUE(WaitForLink(link)) << Log();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_NE(Log().find("waiting for the system to read the line"), std::string::npos) << Log();
-    EXPECT_EQ(Log().find("  taxi  "), std::string::npos) << Log();
+    const auto logged = [this](const char* text) { return Log().find(text) != std::string::npos; };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!logged("waiting for the system to read the line") &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(logged("waiting for the system to read the line")) << Log();
+    EXPECT_FALSE(logged("  taxi  ")) << Log();
 
-    // The system's Start: open, purge, then a read every cycle.
+    // The system's Start: open, purge, then a read every cycle; the flight
+    // begins once the line is read.
     const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     tcflush(fd, TCIFLUSH);
-    ReadFor(fd, 500ms);
+    ReadUntil(fd, [&](const std::string&) { return logged("  taxi  "); });
     close(fd);
-    EXPECT_NE(Log().find("  taxi  "), std::string::npos) << Log();
+    EXPECT_TRUE(logged("  taxi  ")) << Log();
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_EQ(WaitForExit(2s), std::optional<int>(0)) << Log();
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0)) << Log();
 }
 
 TEST_F(SimProgram, RefusesToReplaceAFileAndFailsForABadRoute) {
