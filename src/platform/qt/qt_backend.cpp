@@ -42,8 +42,10 @@ constexpr WPARAM SizeRestored = 0;
 // The shortest timer period the platform runs; shorter ones are raised to it.
 constexpr UINT MinimumTimerPeriod = 10;
 
-// The backend whose dialog runs, for the exit handler.
+// The backend whose dialog runs and the thread it runs on, for the exit
+// handler.
 QtBackend* RunningBackend = nullptr;
+std::thread::id DialogThread;
 
 LPARAM PackSize(int width, int height) {
     return static_cast<LPARAM>((static_cast<std::uint32_t>(height) << 16) |
@@ -278,7 +280,8 @@ void QtBackend::OnProcessExit() {
     // close request (status file written, port closed), then the process
     // ends at once, with its own code, without touching the lost display.
     QtBackend* backend = RunningBackend;
-    if (backend == nullptr || !backend->running_ || backend->dialogProc_ == nullptr) {
+    if (backend == nullptr || !backend->running_ || backend->dialogProc_ == nullptr ||
+        std::this_thread::get_id() != DialogThread) {
         return;
     }
     RunningBackend = nullptr;
@@ -338,6 +341,7 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
     running_ = true;
     ended_ = false;
     RunningBackend = this;
+    DialogThread = std::this_thread::get_id();
     if (endRequested_) {
         endRequested_ = false;
         Queue(WM_CLOSE, 0, 0);
