@@ -104,22 +104,26 @@ std::FILE* MemoryStream(int* fd, const char* mode) {
     return stream;
 }
 
+enum class Recoding { Unchanged, Changed, Failed };
+
 // Copies the file's bytes to out as valid UTF-8: each byte that is not part
 // of a valid sequence becomes the UTF-8 form of the character of the same
-// value, and a byte-order mark at the very start is dropped.
-bool CopyAsUtf8(int in, int out) {
+// value, and a byte-order mark at the very start is dropped. Without out
+// (-1) it only looks, and stops at the first byte that would change.
+Recoding CopyAsUtf8(int in, int out) {
     unsigned char input[16 * 1024];
     unsigned char output[2 * sizeof input];
     std::size_t held = 0; // bytes carried over from the last read
     bool first = true;
     bool atEnd = false;
+    bool changed = false;
     while (!atEnd) {
         const ssize_t n = read(in, input + held, sizeof input - held);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return false;
+            return Recoding::Failed;
         }
         atEnd = n == 0;
         const std::size_t available = held + static_cast<std::size_t>(n);
@@ -132,10 +136,15 @@ bool CopyAsUtf8(int in, int out) {
             first = false;
             if (available >= 3 && input[0] == 0xEF && input[1] == 0xBB && input[2] == 0xBF) {
                 at = 3;
+                changed = true;
             }
         }
         std::size_t used = 0;
-        while (at < available) {
+        while (at < available && !(changed && out < 0)) {
+            if (input[at] < 0x80) {
+                output[used++] = input[at++];
+                continue;
+            }
             char32_t ch = 0;
             const int length = DecodeUtf8(input + at, available - at, &ch);
             if (length < 0 && !atEnd) {
@@ -148,15 +157,20 @@ bool CopyAsUtf8(int in, int out) {
             } else {
                 used += static_cast<std::size_t>(EncodeUtf8(input[at], output + used));
                 ++at;
+                changed = true;
             }
         }
-        if (!WriteAll(out, output, used)) {
-            return false;
+        if (out < 0) {
+            if (changed) {
+                return Recoding::Changed;
+            }
+        } else if (!WriteAll(out, output, used)) {
+            return Recoding::Failed;
         }
         held = available - at;
         std::memmove(input, input + at, held);
     }
-    return true;
+    return changed ? Recoding::Changed : Recoding::Unchanged;
 }
 
 std::FILE* OpenForReading(const char* path) {
@@ -164,13 +178,25 @@ std::FILE* OpenForReading(const char* path) {
     if (file < 0) {
         return nullptr;
     }
+    // Plain UTF-8 is read from the file itself; anything else through a
+    // copy made valid.
+    const Recoding looked = CopyAsUtf8(file, -1);
+    if (looked == Recoding::Unchanged && lseek(file, 0, SEEK_SET) == 0) {
+        std::FILE* stream = fdopen(file, "r");
+        if (stream == nullptr) {
+            close(file);
+        }
+        return stream;
+    }
     int text = -1;
-    std::FILE* stream = MemoryStream(&text, "r");
+    std::FILE* stream = looked == Recoding::Changed && lseek(file, 0, SEEK_SET) == 0
+                            ? MemoryStream(&text, "r")
+                            : nullptr;
     if (stream == nullptr) {
         close(file);
         return nullptr;
     }
-    const bool copied = CopyAsUtf8(file, text);
+    const bool copied = CopyAsUtf8(file, text) != Recoding::Failed;
     close(file);
     if (!copied || lseek(text, 0, SEEK_SET) != 0) {
         std::fclose(stream);
