@@ -20,11 +20,21 @@
 class QEventLoop;
 class QTimer;
 
+// How the program was started.
+struct QtBackendOptions {
+    // The path GetModuleFileNameW reports: the executable's name inside the
+    // program directory.
+    std::string modulePath;
+    // Device pixels per screen pixel; 0: the largest that fits the screen.
+    int zoom = 0;
+};
+
 class QtBackend : public PlatformBackend {
   public:
     // argument: argv[0], the executable as it was started. Needs a running
     // QApplication.
     explicit QtBackend(const char* argument);
+    explicit QtBackend(QtBackendOptions options);
     ~QtBackend() override;
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
@@ -80,6 +90,7 @@ class QtBackend : public PlatformBackend {
     void EndRun();
 
     std::string executablePath_;
+    int zoom_ = 0;
     std::vector<RegisteredClass> classes_;
     RasterSurface raster_;
     HDC dc_;
