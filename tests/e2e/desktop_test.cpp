@@ -432,7 +432,7 @@ Span CaptionInk(const XServer& server, WindowId client) {
 
 // The caption as the window manager draws it whole, in a wide window.
 Span WholeCaptionInk(const XServer& server, const std::string& caption) {
-    const WindowId reference = CreateTitledWindow(server, caption, 900, 60);
+    const WindowId reference = CreateTitledWindow(server, caption, 600, 60);
     Span span;
     WaitUntil(
         [&] {

@@ -615,6 +615,20 @@ WindowManager::WindowManager(const XServer& server) : server_(server) {
     }
     pid_ = pid;
     running_ = pid > 0 && WaitUntil([&] { return HasWindowManager(server.Connection()); }, 10s);
+    // Openbox announces itself before it frames new windows: ready once a
+    // window mapped now is framed (one mapped too early stays unframed, so
+    // each try maps a new one).
+    running_ = running_ && WaitUntil(
+                               [&] {
+                                   const WindowId probe =
+                                       CreateTitledWindow(server, "probe", 100, 50);
+                                   const bool framed = WaitUntil(
+                                       [&] { return FrameOf(server, probe).window != probe; },
+                                       500ms);
+                                   DestroyWindow(server, probe);
+                                   return framed;
+                               },
+                               10s);
 }
 
 WindowManager::~WindowManager() {
@@ -668,6 +682,12 @@ WindowId CreateTitledWindow(const XServer& server, const std::string& title, int
         display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
         static_cast<unsigned>(height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
     XStoreName(display, window, title.c_str());
+    // At the top left, where a window manager places it whole on the screen.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(display, window, &hints);
     XMapRaised(display, window);
     XSync(display, False);
     return window;
