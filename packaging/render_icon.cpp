@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
-    const IconImage* icon =
-        IconOfHandle(LoadIconW(nullptr, MAKEINTRESOURCEW(MainIconResource)));
+    const IconImage* icon = IconOfHandle(LoadIconW(nullptr, MAKEINTRESOURCEW(MainIconResource)));
     if (icon == nullptr) {
         std::fputs("render_icon: the program has no icon resource\n", stderr);
         return 1;
@@ -32,7 +31,8 @@ int main(int argc, char** argv) {
             QStringLiteral("%1/%2x%3/apps").arg(outDirectory).arg(size).arg(icon->height * factor);
         const QImage scaled = image.scaled(size, icon->height * factor, Qt::IgnoreAspectRatio,
                                            Qt::FastTransformation);
-        if (!QDir().mkpath(directory) || !scaled.save(directory + QStringLiteral("/tarnwheel.png"))) {
+        if (!QDir().mkpath(directory) ||
+            !scaled.save(directory + QStringLiteral("/tarnwheel.png"))) {
             std::fprintf(stderr, "render_icon: cannot write %s\n", qPrintable(directory));
             return 1;
         }

@@ -7,8 +7,7 @@ namespace {
 
 // "--name VALUE" or "--name=VALUE": true with *value set when argument i is
 // the option; i moves past a separate value.
-bool TakeValue(int argc, char** argv, int* i, const char* name, std::string* value,
-               bool* missing) {
+bool TakeValue(int argc, char** argv, int* i, const char* name, std::string* value, bool* missing) {
     const std::size_t length = std::strlen(name);
     const char* argument = argv[*i];
     if (std::strncmp(argument, name, length) != 0) {

@@ -19,7 +19,8 @@ struct ProgramLocation {
 // writable and holds no port.txt: then $XDG_DATA_HOME/tarnwheel (by default
 // ~/.local/share/tarnwheel), laid out when files are missing; the notice
 // says what was laid out, or why it could not be.
-ProgramLocation LocateProgram(const std::string& executablePath, const std::string& directoryOption);
+ProgramLocation LocateProgram(const std::string& executablePath,
+                              const std::string& directoryOption);
 
 // Whether the user may make files in the directory. For root, whom the
 // permission bits do not stop, a directory nobody may write to counts as not

@@ -102,16 +102,36 @@ std::vector<CommandCase> CommandCases() {
     std::vector<CommandCase> cases = {
         {"Help", TARNWHEEL_PROGRAM, {"--help"}, 0, "Usage: tarnwheel [--dir DIR] [--zoom N]\n", ""},
         {"Version", TARNWHEEL_PROGRAM, {"--version"}, 0, "tarnwheel " + Version + "\n", ""},
-        {"Unknown", TARNWHEEL_PROGRAM, {"--bogus"}, 2, "",
+        {"Unknown",
+         TARNWHEEL_PROGRAM,
+         {"--bogus"},
+         2,
+         "",
          "tarnwheel: unknown argument --bogus (try --help)\n"},
-        {"UnknownAfterAGoodOne", TARNWHEEL_PROGRAM, {"--zoom", "2", "extra"}, 2, "",
+        {"UnknownAfterAGoodOne",
+         TARNWHEEL_PROGRAM,
+         {"--zoom", "2", "extra"},
+         2,
+         "",
          "tarnwheel: unknown argument extra (try --help)\n"},
-        {"ZoomOutOfRange", TARNWHEEL_PROGRAM, {"--zoom", "0"}, 2, "",
+        {"ZoomOutOfRange",
+         TARNWHEEL_PROGRAM,
+         {"--zoom", "0"},
+         2,
+         "",
          "tarnwheel: --zoom needs a whole number from 1 to 16\n"},
-        {"MissingDirectory", TARNWHEEL_PROGRAM, {"--dir", "/nonexistent/flight"}, 2, "",
+        {"MissingDirectory",
+         TARNWHEEL_PROGRAM,
+         {"--dir", "/nonexistent/flight"},
+         2,
+         "",
          "tarnwheel: --dir /nonexistent/flight: no such directory\n"},
         {"GpsHelp", TARNWHEEL_GPS_PROGRAM, {"--help"}, 0, "Usage: tarnwheel-gps MODE", ""},
-        {"GpsVersion", TARNWHEEL_GPS_PROGRAM, {"--version"}, 0, "tarnwheel-gps " + Version + "\n",
+        {"GpsVersion",
+         TARNWHEEL_GPS_PROGRAM,
+         {"--version"},
+         0,
+         "tarnwheel-gps " + Version + "\n",
          ""},
         {"GpsUnknown", TARNWHEEL_GPS_PROGRAM, {"--bogus"}, 2, "", "*"},
     };
@@ -316,9 +336,10 @@ TEST_F(DesktopTest, PlusAndMinusKeysZoomAsTheButtons) {
             ASSERT_TRUE(ClickDevicePoint(ZoomInX, ZoomInY)) << step.name;
         }
         const std::vector<std::uint32_t>& expected = step.showsFour ? four : eight;
-        EXPECT_TRUE(WaitForFrame(
-            [&](const Screenshot& shot) { return ZoomReadout(shot, zoom) == expected; }))
-            << "after " << step.name << " the readout does not show " << (step.showsFour ? 4 : 8);
+        EXPECT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+            return ZoomReadout(shot, zoom) == expected;
+        })) << "after "
+            << step.name << " the readout does not show " << (step.showsFour ? 4 : 8);
     }
 }
 
@@ -393,8 +414,8 @@ TEST_P(LabelTest, WidestPositionLabelsFitTheirBoxes) {
         longitude = InkOf(shot, zoom, 192, top, 48, 13);
         return longitude.darkPixels > initial.darkPixels;
     });
-    ASSERT_TRUE(shown) << "longitude ink " << longitude.darkPixels << ", before " << initial.darkPixels
-                       << "\n"
+    ASSERT_TRUE(shown) << "longitude ink " << longitude.darkPixels << ", before "
+                       << initial.darkPixels << "\n"
                        << program->Log();
     EXPECT_GT(latitude.darkPixels, 0);
     EXPECT_EQ(latitude.atTheEdge, 0) << "LA 90 59 is cut";
@@ -453,9 +474,7 @@ TEST_F(DesktopTest, BoxesAreAsWideAsTheirCaptionsUnderAWindowManager) {
     // Port 5: a box whose text is only the number, then one for the port
     // that cannot be opened.
     directory.Write("port.txt", "Port\n5\nBaud\n4800\nParity\n0\nBits\n8\nStop\n0\n");
-    const struct {
-        const char* caption;
-    } boxes[] = {{"Read port-file"}, {"Error Port open"}};
+    const struct { const char* caption; } boxes[] = {{"Read port-file"}, {"Error Port open"}};
     std::vector<Span> whole;
     for (const auto& box : boxes) {
         whole.push_back(WholeCaptionInk(server, box.caption));
@@ -476,7 +495,8 @@ TEST_F(DesktopTest, BoxesAreAsWideAsTheirCaptionsUnderAWindowManager) {
             5s);
         EXPECT_EQ(shown.Width(), whole[i].Width()) << boxes[i].caption << " is shortened";
         ASSERT_TRUE(PressKey(server, *box, "Return"));
-        ASSERT_TRUE(WaitUntil([&] { return !WaitForWindow(server, boxes[i].caption, 100ms); }, 10s));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !WaitForWindow(server, boxes[i].caption, 100ms); }, 10s));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "e2e_support.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -139,8 +139,8 @@ XServer::XServer(int height) {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -269,7 +269,8 @@ ProgramRun::ProgramRun(const ProgramDirectory& directory, const XServer& server,
                        const RunOptions& options) {
     static int runs = 0;
     logPath_ = directory.Path() + "run-" + std::to_string(++runs) + ".log";
-    std::string executable = options.executable.empty() ? directory.Executable() : options.executable;
+    std::string executable =
+        options.executable.empty() ? directory.Executable() : options.executable;
     std::vector<std::string> arguments{executable};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::pair<std::string, std::string>> changes{
@@ -618,17 +619,16 @@ WindowManager::WindowManager(const XServer& server) : server_(server) {
     // Openbox announces itself before it frames new windows: ready once a
     // window mapped now is framed (one mapped too early stays unframed, so
     // each try maps a new one).
-    running_ = running_ && WaitUntil(
-                               [&] {
-                                   const WindowId probe =
-                                       CreateTitledWindow(server, "probe", 100, 50);
-                                   const bool framed = WaitUntil(
-                                       [&] { return FrameOf(server, probe).window != probe; },
-                                       500ms);
-                                   DestroyWindow(server, probe);
-                                   return framed;
-                               },
-                               10s);
+    running_ = running_ &&
+               WaitUntil(
+                   [&] {
+                       const WindowId probe = CreateTitledWindow(server, "probe", 100, 50);
+                       const bool framed =
+                           WaitUntil([&] { return FrameOf(server, probe).window != probe; }, 500ms);
+                       DestroyWindow(server, probe);
+                       return framed;
+                   },
+                   10s);
 }
 
 WindowManager::~WindowManager() {

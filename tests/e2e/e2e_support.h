@@ -158,8 +158,7 @@ struct Frame {
 Frame FrameOf(const XServer& server, WindowId client);
 
 // A plain top-level window of the test's own with a title, mapped.
-WindowId CreateTitledWindow(const XServer& server, const std::string& title, int width,
-                            int height);
+WindowId CreateTitledWindow(const XServer& server, const std::string& title, int width, int height);
 void DestroyWindow(const XServer& server, WindowId window);
 
 // Gives the window the input focus and types the keys (X keysym names,

@@ -81,11 +81,12 @@ TEST_F(ProgramLocationTest, InstalledCopyUsesTheUserDataDirectoryLaidOutOnce) {
     MakeBinReadOnly();
     const ProgramLocation first = LocateProgram(root + "/bin/tarnwheel", "");
     EXPECT_EQ(first.modulePath, root + "/data/tarnwheel/tarnwheel");
-    EXPECT_EQ(first.notice, "tarnwheel: " + root +
-                                "/bin is not writable; program directory " + root +
+    EXPECT_EQ(first.notice, "tarnwheel: " + root + "/bin is not writable; program directory " +
+                                root +
                                 "/data/tarnwheel laid out (port.txt waypoints.txt zones.txt)");
     std::ifstream port(root + "/data/tarnwheel/port.txt");
-    const std::string text((std::istreambuf_iterator<char>(port)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(port)),
+                           std::istreambuf_iterator<char>());
     EXPECT_EQ(text, NewPortFileText);
 
     // The pilot's own files stay; nothing is said again.

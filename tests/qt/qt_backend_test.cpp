@@ -392,7 +392,7 @@ TEST(DeviceZoom, IsTheLargestThatFitsWithATitleBar) {
         int availableHeight;
         int zoom;
     } cases[] = {
-        {200, 1}, {351, 1}, {671, 1}, {672, 2}, {991, 2}, {992, 3},
+        {200, 1},  {351, 1},  {671, 1},  {672, 2},  {991, 2},  {992, 3},
         {1050, 3}, {1440, 4}, {2112, 6}, {2160, 6}, {2592, 8}, {768, 2},
     };
     for (const auto& c : cases) {

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QSpacerItem>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -250,11 +250,13 @@ BOOL QtBackend::SetForegroundWindow(HWND window) {
         // The new start ends without a window of its own: say where the
         // running copy keeps its files, which may not be where this one would.
         if (!directory.isEmpty()) {
-            std::fprintf(stderr, "tarnwheel: already running with the program directory %s; "
-                                 "its window was brought to the front\n",
+            std::fprintf(stderr,
+                         "tarnwheel: already running with the program directory %s; "
+                         "its window was brought to the front\n",
                          QFile::encodeName(directory).constData());
         } else {
-            std::fprintf(stderr, "tarnwheel: already running; its window was brought to the front\n");
+            std::fprintf(stderr,
+                         "tarnwheel: already running; its window was brought to the front\n");
         }
         return raised ? TRUE : FALSE;
     }
@@ -328,8 +330,9 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
     endCode_ = 0;
     running_ = true;
     if (windowClass != nullptr) {
-        listener_.Listen(InstanceSocketPath(windowClass_.c_str()),
-                         QFile::decodeName(QByteArray::fromStdString(ProgramDirectory())), [this] {
+        // A new start is told where this copy keeps its files.
+        const QString directory = QFile::decodeName(QByteArray::fromStdString(ProgramDirectory()));
+        listener_.Listen(InstanceSocketPath(windowClass_.c_str()), directory, [this] {
             if (window_ != nullptr) {
                 window_->Activate();
             }
