@@ -262,6 +262,9 @@ TEST_F(DesktopTest, InstalledCopyWithAReadOnlyDirectoryUsesTheXdgDirectory) {
         RunCommand({"cmake", "--install", TARNWHEEL_BUILD_DIR, "--prefix", prefix}, {});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     ASSERT_EQ(chmod((prefix + "/bin").c_str(), 0555), 0);
+    // Writable again at the end, whatever fails, so that it can be removed.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> restore(
+        &prefix, [](const std::string* path) { chmod((*path + "/bin").c_str(), 0755); });
     const std::string data = directory.Path() + "data";
     const std::string own = data + "/tarnwheel/";
 
@@ -285,7 +288,6 @@ TEST_F(DesktopTest, InstalledCopyWithAReadOnlyDirectoryUsesTheXdgDirectory) {
     EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
     EXPECT_TRUE(fs::is_regular_file(own + "status.txt"));
     EXPECT_FALSE(fs::exists(prefix + "/bin/status.txt"));
-    chmod((prefix + "/bin").c_str(), 0755);
 }
 
 // The zoom readout at the top left of the view, in window pixels.
