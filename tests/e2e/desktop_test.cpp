@@ -136,10 +136,20 @@ std::vector<CommandCase> CommandCases() {
         {"GpsUnknown", TARNWHEEL_GPS_PROGRAM, {"--bogus"}, 2, "", "*"},
     };
 #ifdef TARNWHEEL_DATA_PROGRAM
-    cases.push_back({"DataHelp", TARNWHEEL_DATA_PROGRAM, {"--help"}, 0, "", ""});
+    cases.push_back({"DataHelp",
+                     TARNWHEEL_DATA_PROGRAM,
+                     {"--help"},
+                     0,
+                     "Usage: tarnwheel-data SUBCOMMAND",
+                     ""});
     cases.push_back(
         {"DataVersion", TARNWHEEL_DATA_PROGRAM, {"--version"}, 0, "tarnwheel-data " + Version, ""});
-    cases.push_back({"DataUnknown", TARNWHEEL_DATA_PROGRAM, {"--bogus"}, 2, "", "*"});
+    cases.push_back({"DataUnknown",
+                     TARNWHEEL_DATA_PROGRAM,
+                     {"--bogus"},
+                     2,
+                     "",
+                     "tarnwheel-data: unknown subcommand --bogus (try --help)\n"});
 #endif
     return cases;
 }
