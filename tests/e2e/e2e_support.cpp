@@ -1,8 +1,10 @@
 #include "e2e_support.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -123,7 +125,8 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-XServer::XServer() {
+XServer::XServer(int height) {
+    const std::string screen = "1024x" + std::to_string(height) + "x24";
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         return;
@@ -136,8 +139,8 @@ XServer::XServer() {
         dup2(null, STDIN_FILENO);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
@@ -273,16 +276,26 @@ void GpsTerminal::Feed() {
     }
 }
 
-ProgramRun::ProgramRun(const ProgramDirectory& directory, const XServer& server) {
+ProgramRun::ProgramRun(const ProgramDirectory& directory, const XServer& server,
+                       const RunOptions& options) {
     static int runs = 0;
     logPath_ = directory.Path() + "run-" + std::to_string(++runs) + ".log";
-    std::string executable = directory.Executable();
+    std::string executable =
+        options.executable.empty() ? directory.Executable() : options.executable;
     std::vector<std::string> arguments{executable};
-    std::vector<std::string> environment =
-        EnvironmentWith({{"DISPLAY", server.Name()},
-                         {"XDG_RUNTIME_DIR", directory.RuntimeDirectory()},
-                         {"QT_QPA_PLATFORM", "xcb"},
-                         {"WAYLAND_DISPLAY", ""}});
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::pair<std::string, std::string>> changes{
+        {"DISPLAY", server.Name()},
+        {"XDG_RUNTIME_DIR", directory.RuntimeDirectory()},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"WAYLAND_DISPLAY", ""}};
+    for (const auto& change : options.environment) {
+        changes.erase(std::remove_if(changes.begin(), changes.end(),
+                                     [&](const auto& c) { return c.first == change.first; }),
+                      changes.end());
+        changes.push_back(change);
+    }
+    std::vector<std::string> environment = EnvironmentWith(changes);
     std::vector<char*> argv = PointersTo(arguments);
     std::vector<char*> envp = PointersTo(environment);
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -450,4 +463,260 @@ bool IsStackedAbove(const XServer& server, Window upper, Window lower) {
         XFree(children);
     }
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+namespace {
+
+// Reads a pipe to its end.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    return text;
+}
+
+const char* const FlatThemeRc = R"(border.width: 1
+padding.width: 4
+padding.height: 3
+window.handle.width: 0
+window.client.padding.width: 0
+window.client.padding.height: 0
+window.label.text.justify: left
+window.active.border.color: #203040
+window.inactive.border.color: #203040
+window.active.client.color: #203040
+window.inactive.client.color: #203040
+window.active.title.bg: flat solid
+window.active.title.bg.color: #203040
+window.inactive.title.bg: flat solid
+window.inactive.title.bg.color: #203040
+window.active.label.bg: parentrelative
+window.inactive.label.bg: parentrelative
+window.active.label.text.color: #ffffff
+window.inactive.label.text.color: #ffffff
+window.active.button.unpressed.bg: parentrelative
+window.active.button.pressed.bg: parentrelative
+window.active.button.hover.bg: parentrelative
+window.active.button.disabled.bg: parentrelative
+window.active.button.toggled.bg: parentrelative
+window.inactive.button.unpressed.bg: parentrelative
+window.inactive.button.pressed.bg: parentrelative
+window.inactive.button.hover.bg: parentrelative
+window.inactive.button.disabled.bg: parentrelative
+window.active.button.unpressed.image.color: #203040
+window.active.button.pressed.image.color: #203040
+window.active.button.hover.image.color: #203040
+window.active.button.disabled.image.color: #203040
+window.active.button.toggled.image.color: #203040
+window.inactive.button.unpressed.image.color: #203040
+window.inactive.button.pressed.image.color: #203040
+window.inactive.button.hover.image.color: #203040
+window.inactive.button.disabled.image.color: #203040
+window.inactive.button.toggled.image.color: #203040
+osd.border.width: 1
+)";
+
+// Openbox's own default title font, the close, maximise and iconify buttons
+// at the right, no icon at the left.
+const char* const OpenboxRc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme>
+    <name>TarnwheelTestFlat</name>
+    <titleLayout>LIMC</titleLayout>
+    <font place="ActiveWindow"><name>sans</name><size>9</size><weight>bold</weight></font>
+    <font place="InactiveWindow"><name>sans</name><size>9</size><weight>bold</weight></font>
+  </theme>
+  <focus><focusNew>yes</focusNew></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+)";
+
+bool HasWindowManager(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &left, &data);
+    const bool found = status == Success && data != nullptr && count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace
+
+CommandOutput RunCommand(const std::vector<std::string>& arguments,
+                         const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::vector<std::string> words = arguments;
+    std::vector<std::string> variables = EnvironmentWith(environment);
+    std::vector<char*> argv = PointersTo(words);
+    std::vector<char*> envp = PointersTo(variables);
+    CommandOutput result;
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return result;
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    // Standard error is read on a thread of its own, so that neither pipe
+    // can fill while the other is read.
+    std::thread errorReader([&] { result.err = ReadAll(err[0]); });
+    result.out = ReadAll(out[0]);
+    errorReader.join();
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+        }
+    }
+    return result;
+}
+
+WindowManager::WindowManager(const XServer& server) : server_(server) {
+    char pattern[] = "/tmp/tarnwheel-wm-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return;
+    }
+    directory_ = pattern;
+    const std::string themes = directory_ + "/data/themes/TarnwheelTestFlat/openbox-3";
+    std::filesystem::create_directories(themes);
+    std::ofstream(themes + "/themerc") << FlatThemeRc;
+    const std::string rc = directory_ + "/rc.xml";
+    std::ofstream(rc) << OpenboxRc;
+
+    std::vector<std::string> environment =
+        EnvironmentWith({{"DISPLAY", server.Name()},
+                         {"XDG_DATA_HOME", directory_ + "/data"},
+                         {"XDG_DATA_DIRS", directory_ + "/data:/usr/share"},
+                         {"XDG_CONFIG_HOME", directory_ + "/config"},
+                         {"HOME", directory_}});
+    std::vector<std::string> arguments{"openbox", "--config-file", rc};
+    std::vector<char*> argv = PointersTo(arguments);
+    std::vector<char*> envp = PointersTo(environment);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    pid_ = pid;
+    running_ = pid > 0 && WaitUntil([&] { return HasWindowManager(server.Connection()); }, 10s);
+    // Openbox announces itself before it frames new windows: ready once a
+    // window mapped now is framed (one mapped too early stays unframed, so
+    // each try maps a new one).
+    running_ = running_ &&
+               WaitUntil(
+                   [&] {
+                       const WindowId probe = CreateTitledWindow(server, "probe", 100, 50);
+                       const bool framed =
+                           WaitUntil([&] { return FrameOf(server, probe).window != probe; }, 500ms);
+                       DestroyWindow(server, probe);
+                       return framed;
+                   },
+                   10s);
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 5s)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+    }
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    (void)server_;
+}
+
+Frame FrameOf(const XServer& server, WindowId client) {
+    Display* display = server.Connection();
+    const Window root = DefaultRootWindow(display);
+    Window current = client;
+    for (;;) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, current, &rootReturn, &parent, &children, &count) == 0) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        current = parent;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, client, current, 0, 0, &x, &y, &child);
+    return Frame{current, x, y};
+}
+
+WindowId CreateTitledWindow(const XServer& server, const std::string& title, int width,
+                            int height) {
+    Display* display = server.Connection();
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(
+        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, title.c_str());
+    // At the top left, where a window manager places it whole on the screen.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(display, window, &hints);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
+void DestroyWindow(const XServer& server, WindowId window) {
+    XDestroyWindow(server.Connection(), window);
+    XSync(server.Connection(), False);
+}
+
+bool PressKey(const XServer& server, WindowId window, const std::string& keysym) {
+    return RunTool(server, {"xdotool", "windowfocus", "--sync", std::to_string(window), "key",
+                            "--clearmodifiers", keysym})
+               .exitCode == 0;
 }

@@ -21,10 +21,11 @@ using namespace std::chrono_literals;
 struct _XDisplay;
 using WindowId = unsigned long;
 
-// Xvfb on a free display, 1024 x 768 in true colour, with an Xlib connection.
+// Xvfb on a free display, 1024 x 768 (or the height given) in true colour,
+// with an Xlib connection.
 class XServer {
   public:
-    XServer();
+    explicit XServer(int height = 768);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -88,11 +89,20 @@ class GpsTerminal {
     std::thread feeder_;
 };
 
+// What a start of the program differs in: its arguments, variables of its
+// environment (an empty value removes one), another executable.
+struct RunOptions {
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string executable; // empty: the directory's link
+};
+
 // The program started from a program directory on an X server; its output
 // goes to a log file in the directory.
 class ProgramRun {
   public:
-    ProgramRun(const ProgramDirectory& directory, const XServer& server);
+    ProgramRun(const ProgramDirectory& directory, const XServer& server,
+               const RunOptions& options = {});
     ~ProgramRun(); // kills the program if it still runs
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -112,6 +122,54 @@ class ProgramRun {
     bool reaped_ = false;
     int status_ = 0;
 };
+
+// A program run to its end with the given environment changes, its
+// standard output and standard error collected apart.
+struct CommandOutput {
+    int exitCode = -1; // -1: ended by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+CommandOutput RunCommand(const std::vector<std::string>& arguments,
+                         const std::vector<std::pair<std::string, std::string>>& environment);
+
+// Openbox managing the X server's windows, with a theme of one flat colour
+// (title bars, borders and buttons alike) so that the only other pixels of
+// a title bar are its caption's; no window icon in the title bar.
+class WindowManager {
+  public:
+    explicit WindowManager(const XServer& server);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool IsRunning() const { return running_; }
+    static constexpr std::uint32_t TitleColour = 0x203040;
+
+  private:
+    const XServer& server_;
+    std::string directory_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+// The window a window manager has put around a client window (the client
+// itself when it is not managed), and where the client lies in it.
+struct Frame {
+    WindowId window;
+    int clientX;
+    int clientY;
+};
+Frame FrameOf(const XServer& server, WindowId client);
+
+// A plain top-level window of the test's own with a title, mapped.
+WindowId CreateTitledWindow(const XServer& server, const std::string& title, int width, int height);
+void DestroyWindow(const XServer& server, WindowId window);
+
+// Gives the window the input focus and types the keys (X keysym names,
+// such as "plus", "KP_Add" or "Escape") as the keyboard would.
+bool PressKey(const XServer& server, WindowId window, const std::string& keysym);
 
 // The visible top-level window whose title is exactly the given one, found
 // with xdotool; waits up to the timeout.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -384,11 +385,60 @@ TEST(ExecutablePath, IsAbsoluteWithoutResolvingLinks) {
     std::filesystem::remove_all(directory);
 }
 
-TEST(DeviceZoom, IsTwoWhenTwiceTheScreenFits) {
-    EXPECT_EQ(DeviceZoomFor(480), 1);
-    EXPECT_EQ(DeviceZoomFor(639), 1);
-    EXPECT_EQ(DeviceZoomFor(640), 2);
-    EXPECT_EQ(DeviceZoomFor(1440), 2);
+TEST(DeviceZoom, IsTheLargestThatFitsWithATitleBar) {
+    // The screen's available height: 320 rows a zoom step, 32 kept for the
+    // title bar of a window manager.
+    const struct {
+        int availableHeight;
+        int zoom;
+    } cases[] = {
+        {200, 1},  {351, 1},  {671, 1},  {672, 2},  {991, 2},  {992, 3},
+        {1050, 3}, {1440, 4}, {2112, 6}, {2160, 6}, {2592, 8}, {768, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DeviceZoomFor(c.availableHeight), c.zoom) << c.availableHeight;
+    }
+}
+
+TEST(DeviceKeys, GiveTheCommandsOfTheButtons) {
+    const struct {
+        int key;
+        int command;
+    } cases[] = {
+        {Qt::Key_Plus, 4007}, {Qt::Key_Equal, 4007}, {Qt::Key_Minus, 4006},
+        {Qt::Key_S, 4002},    {Qt::Key_R, 4005},     {Qt::Key_Escape, 0},
+        {Qt::Key_Return, 0},  {Qt::Key_O, 0},        {Qt::Key_Underscore, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommandForKey(c.key), c.command) << c.key;
+    }
+}
+
+// A key pressed in the window, on the main keyboard or the keypad, reaches
+// the dialog as its button's command; other keys give nothing.
+TEST(DeviceKeys, ReachTheDialogAsCommands) {
+    RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
+    RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+        nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+    std::vector<int> commands;
+    DeviceWindowEvents events;
+    events.command = [&](int id) { commands.push_back(id); };
+    DeviceWindow window(*dialogTemplate, raster, 1, std::move(events));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier}, {Qt::Key_Plus, Qt::KeypadModifier},
+        {Qt::Key_Minus, Qt::NoModifier},   {Qt::Key_Minus, Qt::KeypadModifier},
+        {Qt::Key_X, Qt::NoModifier},       {Qt::Key_S, Qt::NoModifier},
+        {Qt::Key_R, Qt::ShiftModifier},
+    };
+    for (const auto& press : presses) {
+        QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers);
+        QApplication::sendEvent(window.Control(4002), &event);
+    }
+    EXPECT_EQ(commands, (std::vector<int>{4007, 4007, 4006, 4006, 4002, 4005}));
 }
 
 TEST(DeviceWindowRaster, EveryPixelBecomesASharpSquare) {

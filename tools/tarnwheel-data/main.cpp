@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
     DataOptions options;
     std::string error;
     if (!ParseDataOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tarnwheel-data: %s\n", error.c_str());
+        // One line, as tarnwheel and tarnwheel-gps give it.
+        const bool namesHelp = error.find("--help") != std::string::npos;
+        std::fprintf(stderr, "tarnwheel-data: %s%s\n", error.c_str(),
+                     namesHelp ? "" : " (try --help)");
         return 2;
     }
     ToolReport report;

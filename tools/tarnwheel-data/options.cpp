@@ -172,7 +172,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
 }
 
 const char* DataUsageText() {
-    return "usage: tarnwheel-data SUBCOMMAND ...\n"
+    return "Usage: tarnwheel-data SUBCOMMAND ...\n"
            "Pilots' data in and out of a GPS Tarnwheel program directory.\n"
            "\n"
            "  tarnwheel-data init DIR\n"

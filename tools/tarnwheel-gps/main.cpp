@@ -194,10 +194,14 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tarnwheel-gps %s\n", TARNWHEEL_VERSION);
+        return 0;
+    }
     SimOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tarnwheel-gps: %s\n%s", error.c_str(), UsageText());
+        std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
         return 2;
     }
     InstallStopHandlers();

@@ -93,7 +93,11 @@ bool CheckTogether(const SimOptions& options, std::string* error) {
 } // namespace
 
 const char* UsageText() {
-    return "usage:\n"
+    return "Usage: tarnwheel-gps MODE [options]\n"
+           "A GPS receiver on a pseudo-terminal for GPS Tarnwheel: it flies a route,\n"
+           "replays a recording or passes a real receiver on.\n"
+           "\n"
+           "Modes:\n"
            "  tarnwheel-gps fly --dir DIR --route B1.txt [options]\n"
            "      fly the route of a program directory: still, taxi, take-off, climb, the legs,\n"
            "      descent, landing, stop\n"
@@ -120,12 +124,14 @@ const char* UsageText() {
            "  --link PATH        link the pseudo-terminal there, e.g. COM6 of a program directory\n"
            "  --time-scale K     run K times faster than real time (default 1)\n"
            "  --baud N           pace of the line (default 4800)\n"
-           "  --quiet            no line per second\n";
+           "  --quiet            no line per second\n"
+           "  --help             show this text and exit\n"
+           "  --version          show the version and exit\n";
 }
 
 bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error) {
     if (argc < 2) {
-        *error = "no mode given";
+        *error = "no mode given (fly, replay or bridge)";
         return false;
     }
     const std::string mode = argv[1];

@@ -1,8 +1,11 @@
 #include "platform/qt/device_window.h"
 
+#include "platform/qt/icon_image.h"
 #include "platform/win_ui.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -11,6 +14,7 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,25 +29,25 @@ constexpr int DoneButtonTop = 3;
 constexpr int DoneButtonWidth = 28;
 constexpr int DoneButtonHeight = 20;
 
+// Room left above the window for a window manager's title bar when the zoom
+// is chosen.
+constexpr int TitleBarAllowance = 32;
+
+// The commands of the template's buttons, which keys give as well.
+constexpr int StartCommand = 4002;
+constexpr int RouteCommand = 4005;
+constexpr int ZoomOutCommand = 4006;
+constexpr int ZoomInCommand = 4007;
+
+// The widest texts of the position labels: the most degrees and minutes of
+// latitude and longitude, in a font whose digits are all as wide.
+const char* const WidestLabelTexts[] = {"LO 180 59", "LA 90 59"};
+
 void FillBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-// The palette index of one pixel of an icon row (a hexadecimal digit), or -1.
-int PaletteIndex(char digit) {
-    if (digit >= '0' && digit <= '9') {
-        return digit - '0';
-    }
-    if (digit >= 'a' && digit <= 'f') {
-        return digit - 'a' + 10;
-    }
-    if (digit >= 'A' && digit <= 'F') {
-        return digit - 'A' + 10;
-    }
-    return -1;
 }
 
 QString TextOf(const wchar_t* text) {
@@ -60,7 +64,43 @@ int DialogUnitsToPixelsY(int units) {
 }
 
 int DeviceZoomFor(int availableHeight) {
-    return availableHeight < 2 * DeviceScreenHeight ? 1 : 2;
+    return std::max(1, (availableHeight - TitleBarAllowance) / DeviceScreenHeight);
+}
+
+int CommandForKey(int key) {
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return ZoomInCommand;
+    case Qt::Key_Minus:
+        return ZoomOutCommand;
+    case Qt::Key_S:
+        return StartCommand;
+    case Qt::Key_R:
+        return RouteCommand;
+    default:
+        return 0;
+    }
+}
+
+int FittingPixelSize(const QFont& font, int preferred, int width, const QStringList& texts) {
+    int size = preferred;
+    for (; size > 1; --size) {
+        QFont sized = font;
+        sized.setPixelSize(size);
+        const QFontMetrics metrics(sized);
+        bool fits = true;
+        for (const QString& text : texts) {
+            // The advance, or the ink where a glyph reaches beyond it.
+            const int extent =
+                std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+            fits = fits && extent < width;
+        }
+        if (fits) {
+            break;
+        }
+    }
+    return size;
 }
 
 // The dialog's client area: the raster, scaled by the zoom with every pixel
@@ -173,6 +213,14 @@ void DeviceWindow::BuildControl(const DialogItemTemplate& item) {
     case ControlKind::Static: {
         auto* label = new QLabel(text, clientArea_);
         label->setTextFormat(Qt::PlainText);
+        QStringList widest;
+        for (const char* widestText : WidestLabelTexts) {
+            widest.append(QString::fromLatin1(widestText));
+        }
+        QFont labelFont = ControlFont(ControlPixelSize, false);
+        labelFont.setPixelSize(FittingPixelSize(labelFont, ControlPixelSize * zoom_,
+                                                DialogUnitsToPixelsX(item.cx) * zoom_, widest));
+        label->setFont(labelFont);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         FillBackground(label, Qt::white);
         control = label;
@@ -252,6 +300,17 @@ void DeviceWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+void DeviceWindow::keyPressEvent(QKeyEvent* event) {
+    const int command = CommandForKey(event->key());
+    if (command == 0 || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (events_.command) {
+        events_.command(command);
+    }
+}
+
 void DeviceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && events_.shown) {
@@ -260,21 +319,5 @@ void DeviceWindow::showEvent(QShowEvent* event) {
 }
 
 QIcon IconFromImage(const IconImage& image) {
-    QImage pixels(image.width, image.height, QImage::Format_ARGB32);
-    pixels.fill(Qt::transparent);
-    for (int y = 0; y < image.height; ++y) {
-        const char* row = image.rows[y];
-        for (int x = 0; x < image.width && row[x] != '\0'; ++x) {
-            const int index = PaletteIndex(row[x]);
-            if (index <= 0) {
-                continue; // index 0 is the transparent background
-            }
-            const COLORREF colour = image.palette[index];
-            pixels.setPixel(x, y,
-                            qRgb(static_cast<int>(colour & 0xFF),
-                                 static_cast<int>((colour >> 8) & 0xFF),
-                                 static_cast<int>((colour >> 16) & 0xFF)));
-        }
-    }
-    return QIcon(QPixmap::fromImage(pixels));
+    return QIcon(QPixmap::fromImage(ImageFromIcon(image)));
 }

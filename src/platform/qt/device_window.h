@@ -10,6 +10,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -33,8 +34,19 @@ int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);
 
 // The zoom for a screen whose available height is the given number of
-// pixels: 2, or 1 when twice the device screen does not fit.
+// pixels: the largest whole zoom at which the device screen and a window
+// manager's title bar fit, at least 1.
 int DeviceZoomFor(int availableHeight);
+
+// The command a key gives, as the dialog's buttons do: + (or =) zoom in,
+// - zoom out, on the main keyboard or the keypad; S Start, R Route. 0 for
+// any other key.
+int CommandForKey(int key);
+
+// The pixel size of the font for a static control of the given pixel width:
+// the largest, up to preferred, in which each of the widest texts the
+// control shows fits with a pixel to spare.
+int FittingPixelSize(const QFont& font, int preferred, int width, const QStringList& texts);
 
 // What the window reports to its dialog.
 struct DeviceWindowEvents {
@@ -66,6 +78,7 @@ class DeviceWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

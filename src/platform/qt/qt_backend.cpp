@@ -9,16 +9,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -47,6 +54,28 @@ constexpr UINT MinimumTimerPeriod = 10;
 QtBackend* RunningBackend = nullptr;
 std::thread::id DialogThread;
 
+// A window manager draws the caption in its own title font beside its own
+// buttons, and shortens a caption that does not fit; a box is made wide
+// enough for its caption in a bold title font a quarter larger than the
+// application's, with room for an icon and three buttons of title height.
+constexpr double CaptionFontAllowance = 1.25;
+constexpr int TitleButtonsAllowance = 4;
+
+void WidenForCaption(QMessageBox* box) {
+    QFont titleFont = QApplication::font(box);
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int captionWidth = static_cast<int>(
+        std::ceil(metrics.horizontalAdvance(box->windowTitle()) * CaptionFontAllowance));
+    const int width = captionWidth + TitleButtonsAllowance * 2 * metrics.height();
+    // QMessageBox sizes itself from its layout, so the width goes in as a
+    // spacer across the layout's whole width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 LPARAM PackSize(int width, int height) {
     return static_cast<LPARAM>((static_cast<std::uint32_t>(height) << 16) |
                                static_cast<std::uint32_t>(width & 0xFFFF));
@@ -55,7 +84,10 @@ LPARAM PackSize(int width, int height) {
 } // namespace
 
 QtBackend::QtBackend(const char* argument)
-    : executablePath_(ExecutablePathFromArgument(argument)),
+    : QtBackend(QtBackendOptions{ExecutablePathFromArgument(argument), 0}) {}
+
+QtBackend::QtBackend(QtBackendOptions options)
+    : executablePath_(std::move(options.modulePath)), zoom_(options.zoom),
       raster_(ClientAreaWidth, ClientAreaHeight), dc_(CreateTargetDc(&raster_)),
       endSignals_([this] { RequestEnd(); }) {
     // The dialog's own loop decides when the program ends, not its windows.
@@ -101,6 +133,9 @@ QWidget* QtBackend::OwnerWindow(HWND owner) const {
 }
 
 int QtBackend::Zoom() const {
+    if (zoom_ > 0) {
+        return zoom_;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? DeviceZoomFor(screen->availableGeometry().height()) : 1;
 }
@@ -133,6 +168,8 @@ int QtBackend::MessageBox(HWND owner, const wchar_t* text, const wchar_t* captio
     box.setWindowTitle(caption != nullptr ? QString::fromWCharArray(caption) : QString());
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    WidenForCaption(&box);
     box.exec();
     return IDOK;
 }
@@ -230,7 +267,20 @@ HWND QtBackend::FindWindow(const wchar_t* className, const wchar_t* /*windowName
 BOOL QtBackend::SetForegroundWindow(HWND window) {
     const HWND target = WithoutLowestBit(window);
     if (target == HandleOf(RunningCopyToken)) {
-        return runningCopy_.RequestRaise() ? TRUE : FALSE;
+        QString directory;
+        const bool raised = runningCopy_.RequestRaise(&directory);
+        // The new start ends without a window of its own: say where the
+        // running copy keeps its files, which may not be where this one would.
+        if (!directory.isEmpty()) {
+            std::fprintf(stderr,
+                         "tarnwheel: already running with the program directory %s; "
+                         "its window was brought to the front\n",
+                         QFile::encodeName(directory).constData());
+        } else {
+            std::fprintf(stderr,
+                         "tarnwheel: already running; its window was brought to the front\n");
+        }
+        return raised ? TRUE : FALSE;
     }
     if (IsDialog(target)) {
         window_->Activate();
@@ -347,7 +397,9 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
         Queue(WM_CLOSE, 0, 0);
     }
     if (windowClass != nullptr) {
-        listener_.Listen(InstanceSocketPath(windowClass_.c_str()), [this] {
+        // A new start is told where this copy keeps its files.
+        const QString directory = QFile::decodeName(QByteArray::fromStdString(ProgramDirectory()));
+        listener_.Listen(InstanceSocketPath(windowClass_.c_str()), directory, [this] {
             if (window_ != nullptr) {
                 window_->Activate();
             }

@@ -25,6 +25,15 @@
 class QEventLoop;
 class QTimer;
 
+// How the program was started.
+struct QtBackendOptions {
+    // The path GetModuleFileNameW reports: the executable's name inside the
+    // program directory.
+    std::string modulePath;
+    // Device pixels per screen pixel; 0: the largest that fits the screen.
+    int zoom = 0;
+};
+
 class QtBackend : public PlatformBackend {
   public:
     static constexpr int LostDisplayExitCode = 2;
@@ -32,6 +41,7 @@ class QtBackend : public PlatformBackend {
     // argument: argv[0], the executable as it was started. Needs a running
     // QApplication.
     explicit QtBackend(const char* argument);
+    explicit QtBackend(QtBackendOptions options);
     ~QtBackend() override;
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
@@ -90,6 +100,7 @@ class QtBackend : public PlatformBackend {
     static void OnProcessExit();
 
     std::string executablePath_;
+    int zoom_ = 0;
     std::vector<RegisteredClass> classes_;
     RasterSurface raster_;
     HDC dc_;

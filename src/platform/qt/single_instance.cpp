@@ -16,7 +16,10 @@ namespace {
 constexpr int ConnectTimeoutMs = 2000;
 constexpr int WriteTimeoutMs = 2000;
 constexpr qint64 MaxRequestBytes = 64;
+constexpr int AnswerTimeoutMs = 2000;
+constexpr qint64 MaxAnswerBytes = 8192;
 const QByteArray RaiseRequest("raise\n");
+const QByteArray DirectoryAnswer("directory ");
 
 bool IsPlainIdentifier(const wchar_t* name) {
     if (name == nullptr || name[0] == L'\0' || std::wcslen(name) > 64) {
@@ -73,7 +76,8 @@ QString InstanceSocketPath(const wchar_t* className) {
     return directory + QStringLiteral("/tarnwheel-") + QString::fromWCharArray(className);
 }
 
-bool InstanceListener::Listen(const QString& path, std::function<void()> raise) {
+bool InstanceListener::Listen(const QString& path, const QString& directory,
+                              std::function<void()> raise) {
     Close();
     if (path.isEmpty()) {
         return false;
@@ -86,6 +90,7 @@ bool InstanceListener::Listen(const QString& path, std::function<void()> raise) 
         }
     }
     raise_ = std::move(raise);
+    answer_ = DirectoryAnswer + QFile::encodeName(directory) + '\n';
     // The socket is made owner-only before it appears under its name, which
     // also replaces one left behind by a crashed run.
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -111,6 +116,7 @@ void InstanceListener::AcceptPending() {
             const QByteArray request = client->read(MaxRequestBytes);
             if (request.startsWith(RaiseRequest) && raise_) {
                 raise_();
+                client->write(answer_);
             }
             client->disconnectFromServer();
         };
@@ -138,12 +144,23 @@ bool RunningInstance::IsConnected() const {
     return socket_.state() == QLocalSocket::ConnectedState;
 }
 
-bool RunningInstance::RequestRaise() {
+bool RunningInstance::RequestRaise(QString* directory) {
+    directory->clear();
     if (!IsConnected()) {
         return false;
     }
     const bool sent = socket_.write(RaiseRequest) == RaiseRequest.size() &&
                       socket_.waitForBytesWritten(WriteTimeoutMs);
+    // The answer is one line; the running copy closes the connection after it.
+    QByteArray answer;
+    while (sent && !answer.contains('\n') && answer.size() < MaxAnswerBytes &&
+           (socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(AnswerTimeoutMs))) {
+        answer += socket_.read(MaxAnswerBytes - answer.size());
+    }
+    if (answer.startsWith(DirectoryAnswer) && answer.contains('\n')) {
+        const QByteArray line = answer.mid(DirectoryAnswer.size());
+        *directory = QFile::decodeName(line.left(line.indexOf('\n')));
+    }
     socket_.disconnectFromServer();
     return sent;
 }

@@ -1,9 +1,11 @@
 // Finding the running copy of the program: while its dialog exists, a
 // program listens on a local socket named for its window class in a
 // directory that only its user can enter; another start of the program
-// connects to it and asks it to bring its window to the front.
+// connects to it and asks it to bring its window to the front; the running
+// copy answers with its program directory.
 #pragma once
 
+#include <QByteArray>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QString>
@@ -21,15 +23,17 @@ QString InstanceSocketPath(const wchar_t* className);
 class InstanceListener {
   public:
     // Listens on path; raise runs when a process of the same user asks for
-    // the window. A socket left behind by a run that crashed is replaced;
-    // false when another copy already listens there or listening fails.
-    bool Listen(const QString& path, std::function<void()> raise);
+    // the window, which is then told the directory. A socket left behind by
+    // a run that crashed is replaced; false when another copy already
+    // listens there or listening fails.
+    bool Listen(const QString& path, const QString& directory, std::function<void()> raise);
     void Close();
 
   private:
     void AcceptPending();
 
     QLocalServer server_;
+    QByteArray answer_;
     std::function<void()> raise_;
 };
 
@@ -40,8 +44,10 @@ class RunningInstance {
     // RequestRaise.
     bool Connect(const QString& path);
     bool IsConnected() const;
-    // Asks the running copy to bring its window forward, then disconnects.
-    bool RequestRaise();
+    // Asks the running copy to bring its window forward, then disconnects;
+    // *directory is the running copy's program directory, or empty when it
+    // did not say.
+    bool RequestRaise(QString* directory);
 
   private:
     QLocalSocket socket_;
