@@ -2,8 +2,11 @@
 // empty tables, and with full tables (1000 waypoints ahead, 200 zones of 25
 // vertices near the aircraft, a route). Each reports the heap allocations
 // per cycle: with the Qt raster (the platform's) and with a raster that draws
-// nothing (what the system's own code allocates).
+// nothing (what the system's own code allocates). The full-table cycle's
+// drawing calls are also replayed into a bare buffer, the reference for the
+// raster's share.
 #include "allocation_counter.h"
+#include "bare_buffer.h"
 
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
@@ -131,12 +134,62 @@ void BM_CycleFullTablesSystemOnly(benchmark::State& state) {
     RunCycles(state, true, false);
 }
 
+// The drawing calls of one full-table cycle replayed into a bare buffer,
+// checked pixel for pixel against the Qt raster's frame of the same cycle.
+void BM_CycleFullTablesBareBuffer(benchmark::State& state) {
+    ResetSystemState();
+    TestBackend backend;
+    RasterSurface& raster = backend.Surface();
+    CallRecorder recorder(raster.Width(), raster.Height());
+    SerialLink.portIndex = 6;
+    SerialLink.portHandles[6] = CreateFileW(L"COM6:", 0, 0, nullptr, 0, 0, nullptr);
+    const HDC rasterDc = GetDC(backend.Dialog());
+    const HDC recorderDc = CreateTargetDc(&recorder);
+    ViewScale = 8.0f;
+    SetViewFromScale();
+    ViewRect = RECT{0, 0, 240, 266};
+    SkyRect = RECT{0, 0, 240, HorizonRow};
+    GroundRect = RECT{0, HorizonRow, 240, 266};
+    FillTables();
+    const std::string sentence = Sentence();
+    // Two cycles to reach the steady state, one recorded, one on the raster.
+    for (const HDC dc : {rasterDc, rasterDc, recorderDc, rasterDc}) {
+        WindowDc = dc;
+        backend.QueueSerialChunk(sentence);
+        InitDrawSurface(&WindowDc, backend.Dialog());
+        OnCycleTick(backend.Dialog(), CycleTimer);
+    }
+    BareBuffer bare(raster.Width(), raster.Height(), raster);
+    for (auto _ : state) {
+        bare.Replay(recorder.calls);
+        benchmark::DoNotOptimize(bare.Pixels());
+        benchmark::ClobberMemory();
+    }
+    state.counters["calls"] = static_cast<double>(recorder.calls.size());
+    const QImage& image = raster.Image();
+    for (int y = 0; y < raster.Height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < raster.Width(); ++x) {
+            if ((row[x] | 0xFF000000u) != bare.Pixels()[y * raster.Width() + x]) {
+                state.SkipWithError("the bare buffer differs from the raster's frame");
+                y = raster.Height();
+                break;
+            }
+        }
+    }
+    ReleaseTargetDc(recorderDc);
+    ResetSystemState();
+}
+
 BENCHMARK(BM_CycleOnTheSentence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CycleFullTables)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CycleFullTablesSystemOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CycleFullTablesBareBuffer)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarks(argc, argv);
+    return RunBenchmarks(argc, argv,
+                         {{"BM_CycleFullTables", "BM_CycleFullTablesBareBuffer", 1.5},
+                          {"BM_CycleFullTablesSystemOnly", "BM_CycleFullTablesBareBuffer", 1.5}});
 }

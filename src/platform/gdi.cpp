@@ -221,15 +221,25 @@ BOOL LineTo(HDC dc, int x, int y) {
         colour = Objects[context->pen].colour;
         width = Objects[context->pen].width;
     }
-    double x0 = context->x;
-    double y0 = context->y;
-    double x1 = x;
-    double y1 = y;
+    const int fromX = context->x;
+    const int fromY = context->y;
     context->x = x;
     context->y = y;
+    const int targetWidth = context->target->Width();
+    const int targetHeight = context->target->Height();
+    // Both ends inside the target: nothing to clip (the usual case).
+    if (fromX >= 0 && fromY >= 0 && x >= 0 && y >= 0 && fromX <= targetWidth && x <= targetWidth &&
+        fromY <= targetHeight && y <= targetHeight) {
+        context->target->Line(fromX, fromY, x, y, colour, width, context->mixMode);
+        return TRUE;
+    }
+    double x0 = fromX;
+    double y0 = fromY;
+    double x1 = x;
+    double y1 = y;
     const double margin = 4.0 + width;
-    if (!ClipSegment(x0, y0, x1, y1, -margin, -margin, context->target->Width() + margin,
-                     context->target->Height() + margin)) {
+    if (!ClipSegment(x0, y0, x1, y1, -margin, -margin, targetWidth + margin,
+                     targetHeight + margin)) {
         return TRUE;
     }
     context->target->Line(static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),

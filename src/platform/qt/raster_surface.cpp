@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include <bit>
+
 namespace {
 
 constexpr int ViewFontPixelSize = 10;
@@ -34,7 +36,8 @@ QFont ViewFont() {
 }
 
 RasterSurface::RasterSurface(int width, int height)
-    : image_(width, height, QImage::Format_RGB32), font_(ViewFont()) {
+    : image_(width, height, QImage::Format_RGB32), font_(ViewFont()), width_(width),
+      height_(height) {
     image_.fill(Qt::white);
     RenderGlyphs();
 }
@@ -89,63 +92,63 @@ const QImage& RasterSurface::Image() const {
 }
 
 int RasterSurface::Width() const {
-    return image_.width();
+    return width_;
 }
 int RasterSurface::Height() const {
-    return image_.height();
+    return height_;
 }
 
-void RasterSurface::FillPixels(int left, int top, int right, int bottom, QRgb colour) {
+// The image's pixels, fetched once per drawing call: each accessor of
+// QImage checks for a detach, too dear inside pixel loops.
+RasterSurface::Pixels RasterSurface::Writable() {
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+    Pixels pixels{};
+    pixels.bits = reinterpret_cast<QRgb*>(image_.bits());
+    pixels.stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    pixels.width = image_.width();
+    pixels.height = image_.height();
+    return pixels;
+}
+
+void RasterSurface::FillPixels(const Pixels& pixels, int left, int top, int right, int bottom,
+                               QRgb colour) {
     left = left < 0 ? 0 : left;
     top = top < 0 ? 0 : top;
-    right = right > image_.width() ? image_.width() : right;
-    bottom = bottom > image_.height() ? image_.height() : bottom;
+    right = right > pixels.width ? pixels.width : right;
+    bottom = bottom > pixels.height ? pixels.height : bottom;
     for (int y = top; y < bottom; ++y) {
-        auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        QRgb* row = pixels.bits + y * pixels.stride;
         for (int x = left; x < right; ++x) {
-            pixels[x] = colour;
+            row[x] = colour;
         }
     }
 }
 
 void RasterSurface::Fill(int left, int top, int right, int bottom, COLORREF colour) {
-    FillPixels(left, top, right, bottom, RgbOf(colour));
+    FillPixels(Writable(), left, top, right, bottom, RgbOf(colour));
 }
 
-// A line of the pen's width along its major axis, every step painted as a
-// span across it; the end point is not painted. Lines are written straight
-// into the image: a wide pen through QPainter costs a path stroke per line.
-void RasterSurface::Line(int x0, int y0, int x1, int y1, COLORREF colour, int width, int mixMode) {
-    if (painter_.isActive()) {
-        painter_.end();
-    }
-    const QRgb pen = RgbOf(colour);
-    const bool mask = mixMode == R2_MASKPEN;
-    const int spanFrom = -(width / 2);
-    const int spanTo = spanFrom + (width > 0 ? width : 1);
-    const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int dy = y1 > y0 ? y1 - y0 : y0 - y1;
-    const int stepX = x1 > x0 ? 1 : -1;
-    const int stepY = y1 > y0 ? 1 : -1;
-    const bool alongX = dx >= dy;
-    const int steps = alongX ? dx : dy;
-    int error = (alongX ? dx : dy) / 2;
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    const int imageWidth = image_.width();
-    const int imageHeight = image_.height();
-    int x = x0;
-    int y = y0;
+namespace {
+
+// One step of a line: the span across the major axis, clipped to the image
+// unless the whole line is known to lie inside it.
+template <bool AlongX, bool Mask, bool Clip>
+void PaintLine(const RasterSurface::Pixels& pixels, int x, int y, int stepX, int stepY, int dx,
+               int dy, int steps, int spanFrom, int spanTo, QRgb pen) {
+    int error = (AlongX ? dx : dy) / 2;
     for (int i = 0; i < steps; ++i) {
         for (int offset = spanFrom; offset < spanTo; ++offset) {
-            const int px = alongX ? x : x + offset;
-            const int py = alongX ? y + offset : y;
-            if (px >= 0 && py >= 0 && px < imageWidth && py < imageHeight) {
-                auto* pixel = reinterpret_cast<QRgb*>(bits + py * stride) + px;
-                *pixel = mask ? (*pixel & pen) | 0xFF000000u : pen;
+            const int px = AlongX ? x : x + offset;
+            const int py = AlongX ? y + offset : y;
+            if (Clip && (px < 0 || py < 0 || px >= pixels.width || py >= pixels.height)) {
+                continue;
             }
+            QRgb* pixel = pixels.bits + py * pixels.stride + px;
+            *pixel = Mask ? (*pixel & pen) | 0xFF000000u : pen;
         }
-        if (alongX) {
+        if (AlongX) {
             x += stepX;
             error -= dy;
             if (error < 0) {
@@ -163,19 +166,80 @@ void RasterSurface::Line(int x0, int y0, int x1, int y1, COLORREF colour, int wi
     }
 }
 
-void RasterSurface::DrawGlyph(const Glyph& glyph, int x, int y) {
+template <bool AlongX, bool Mask>
+void PaintLineClipped(const RasterSurface::Pixels& pixels, bool clip, int x, int y, int stepX,
+                      int stepY, int dx, int dy, int steps, int spanFrom, int spanTo, QRgb pen) {
+    if (clip) {
+        PaintLine<AlongX, Mask, true>(pixels, x, y, stepX, stepY, dx, dy, steps, spanFrom, spanTo,
+                                      pen);
+    } else {
+        PaintLine<AlongX, Mask, false>(pixels, x, y, stepX, stepY, dx, dy, steps, spanFrom, spanTo,
+                                       pen);
+    }
+}
+
+} // namespace
+
+// A line of the pen's width along its major axis, every step painted as a
+// span across it; the end point is not painted. Lines are written straight
+// into the image: a wide pen through QPainter costs a path stroke per line.
+void RasterSurface::Line(int x0, int y0, int x1, int y1, COLORREF colour, int width, int mixMode) {
+    const Pixels pixels = Writable();
+    const QRgb pen = RgbOf(colour);
+    const bool mask = mixMode == R2_MASKPEN;
+    const int spanFrom = -(width / 2);
+    const int spanTo = spanFrom + (width > 0 ? width : 1);
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const int dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int stepX = x1 > x0 ? 1 : -1;
+    const int stepY = y1 > y0 ? 1 : -1;
+    const bool alongX = dx >= dy;
+    const int steps = alongX ? dx : dy;
+    // Every pixel the line can touch, span included, inside the image: no
+    // test per pixel.
+    const int left = (x0 < x1 ? x0 : x1) + (alongX ? 0 : spanFrom);
+    const int right = (x0 < x1 ? x1 : x0) + (alongX ? 0 : spanTo - 1);
+    const int top = (y0 < y1 ? y0 : y1) + (alongX ? spanFrom : 0);
+    const int bottom = (y0 < y1 ? y1 : y0) + (alongX ? spanTo - 1 : 0);
+    const bool clip = left < 0 || top < 0 || right >= pixels.width || bottom >= pixels.height;
+    if (alongX) {
+        if (mask) {
+            PaintLineClipped<true, true>(pixels, clip, x0, y0, stepX, stepY, dx, dy, steps,
+                                         spanFrom, spanTo, pen);
+        } else {
+            PaintLineClipped<true, false>(pixels, clip, x0, y0, stepX, stepY, dx, dy, steps,
+                                          spanFrom, spanTo, pen);
+        }
+    } else if (mask) {
+        PaintLineClipped<false, true>(pixels, clip, x0, y0, stepX, stepY, dx, dy, steps, spanFrom,
+                                      spanTo, pen);
+    } else {
+        PaintLineClipped<false, false>(pixels, clip, x0, y0, stepX, stepY, dx, dy, steps, spanFrom,
+                                       spanTo, pen);
+    }
+}
+
+void RasterSurface::DrawGlyph(const Pixels& pixels, const Glyph& glyph, int x, int y) const {
     const QRgb black = qRgb(0, 0, 0);
+    // Columns of the glyph that fall inside the image.
+    const int firstColumn = x < 0 ? -x : 0;
+    const int lastColumn = pixels.width - x < glyph.advance ? pixels.width - x : glyph.advance;
+    if (firstColumn >= lastColumn) {
+        return;
+    }
+    const std::uint32_t inside =
+        (lastColumn >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << lastColumn) - 1u) &
+        ~((std::uint32_t{1} << firstColumn) - 1u);
     for (int row = 0; row < textHeight_; ++row) {
         const int py = y + row;
-        if (glyph.rows[row] == 0 || py < 0 || py >= image_.height()) {
+        std::uint32_t bits = glyph.rows[row] & inside;
+        if (bits == 0 || py < 0 || py >= pixels.height) {
             continue;
         }
-        auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(py));
-        for (int column = 0; column < glyph.advance; ++column) {
-            const int px = x + column;
-            if ((glyph.rows[row] >> column & 1u) != 0 && px >= 0 && px < image_.width()) {
-                pixels[px] = black;
-            }
+        QRgb* line = pixels.bits + py * pixels.stride;
+        while (bits != 0) {
+            line[x + std::countr_zero(bits)] = black;
+            bits &= bits - 1u;
         }
     }
 }
@@ -189,12 +253,16 @@ void RasterSurface::Text(int x, int y, const wchar_t* text, int length) {
                      ? glyphs_[c].advance
                      : QFontMetrics(font_).horizontalAdvance(QString::fromWCharArray(text + i, 1));
     }
-    FillPixels(x, y, x + width, y + textHeight_, qRgb(255, 255, 255));
+    Pixels pixels = Writable();
+    FillPixels(pixels, x, y, x + width, y + textHeight_, qRgb(255, 255, 255));
     int penX = x;
     for (int i = 0; i < length; ++i) {
         const auto c = static_cast<std::uint32_t>(text[i]);
         if (c < GlyphCount) {
-            DrawGlyph(glyphs_[c], penX, y);
+            if (painter_.isActive()) {
+                pixels = Writable();
+            }
+            DrawGlyph(pixels, glyphs_[c], penX, y);
             penX += glyphs_[c].advance;
             continue;
         }
@@ -214,4 +282,17 @@ COLORREF RasterSurface::Pixel(int x, int y) const {
     }
     const QRgb rgb = image.pixel(x, y);
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+int RasterSurface::GlyphAdvance(wchar_t c) const {
+    const auto index = static_cast<std::uint32_t>(c);
+    return index < GlyphCount ? glyphs_[index].advance : 0;
+}
+
+std::uint32_t RasterSurface::GlyphRow(wchar_t c, int row) const {
+    const auto index = static_cast<std::uint32_t>(c);
+    if (index >= GlyphCount || row < 0 || row >= textHeight_) {
+        return 0;
+    }
+    return glyphs_[index].rows[row];
 }

@@ -29,6 +29,19 @@ class RasterSurface : public DrawTarget {
     const QImage& Image() const;
     // Height of a text line in pixels.
     int TextHeight() const { return textHeight_; }
+    // The view font's glyph of a Latin-1 character as the raster draws it:
+    // its advance, and per row of the line a mask with bit i set where
+    // column i is black.
+    int GlyphAdvance(wchar_t c) const;
+    std::uint32_t GlyphRow(wchar_t c, int row) const;
+
+    // The image's pixels for direct writing.
+    struct Pixels {
+        QRgb* bits;
+        qsizetype stride; // pixels from one row to the next
+        int width;
+        int height;
+    };
 
   private:
     static constexpr int GlyphCount = 256; // Latin-1; other characters are laid out by Qt
@@ -42,14 +55,18 @@ class RasterSurface : public DrawTarget {
 
     QPainter& Painter();
     void RenderGlyphs();
-    void FillPixels(int left, int top, int right, int bottom, QRgb colour);
-    void DrawGlyph(const Glyph& glyph, int x, int y);
+    Pixels Writable();
+    static void FillPixels(const Pixels& pixels, int left, int top, int right, int bottom,
+                           QRgb colour);
+    void DrawGlyph(const Pixels& pixels, const Glyph& glyph, int x, int y) const;
 
     // The painter for characters beyond Latin-1; closed before the image is
     // read or written directly.
     mutable QImage image_;
     mutable QPainter painter_;
     QFont font_;
+    int width_;
+    int height_;
     int textHeight_ = 0;
     int textAscent_ = 0;
     Glyph glyphs_[GlyphCount];
