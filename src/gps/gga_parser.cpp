@@ -3,8 +3,6 @@
 #include "display/text_output.h"
 #include "gps/aircraft_state.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cwchar>
 
@@ -25,14 +23,29 @@ constexpr int AltitudeLimit = 8;
 
 // The cursor of the walk: the next character to take. It never moves past
 // the terminator, so once the end is reached every later field is empty.
+// On the way it counts the commas in front of the first '*', so the text is
+// walked once: the sentence test needs no pass of its own.
 struct TextWalk {
     const wchar_t* next;
+    int commas;
+    bool starSeen;
 };
+
+// Notes a character the walk has passed: a comma before the first '*'
+// counts, a '*' ends the counting.
+void Count(TextWalk& walk, wchar_t c) {
+    if (c == L',') {
+        walk.commas += walk.starSeen ? 0 : 1;
+    } else if (c == L'*') {
+        walk.starSeen = true;
+    }
+}
 
 wchar_t TakeNext(TextWalk& walk) {
     const wchar_t c = *walk.next;
     if (c != L'\0') {
         ++walk.next;
+        Count(walk, c);
     }
     return c;
 }
@@ -41,51 +54,72 @@ void PassOver(TextWalk& walk) {
     static_cast<void>(TakeNext(walk));
 }
 
-// Takes the next count characters (fewer at the end of the text) into piece,
-// which holds count + 1.
-void TakeFixed(TextWalk& walk, wchar_t* piece, int count) {
-    int length = 0;
-    while (length < count) {
-        const wchar_t c = TakeNext(walk);
-        if (c == L'\0') {
-            break;
-        }
-        piece[length] = c;
-        ++length;
+// Counts on to the first '*' or the end of the text.
+int CommasBeforeStar(TextWalk& walk) {
+    while (!walk.starSeen && *walk.next != L'\0') {
+        PassOver(walk);
     }
-    piece[length] = L'\0';
+    return walk.commas;
+}
+
+// A piece of the text: the characters from first up to, not including, end.
+struct Piece {
+    const wchar_t* first;
+    const wchar_t* end;
+};
+
+// Takes the next count characters (fewer at the end of the text).
+Piece TakeFixed(TextWalk& walk, int count) {
+    const wchar_t* first = walk.next;
+    for (int i = 0; i < count && *walk.next != L'\0'; ++i) {
+        PassOver(walk);
+    }
+    return Piece{first, walk.next};
 }
 
 // Takes characters up to and including the next comma, or to the end of the
-// text; the first limit of them are kept in field (which holds limit + 1),
-// without the comma.
-void CollectToComma(TextWalk& walk, wchar_t* field, int limit) {
-    int length = 0;
-    for (wchar_t c = TakeNext(walk); c != L',' && c != L'\0'; c = TakeNext(walk)) {
-        if (length < limit) {
-            field[length] = c;
-            ++length;
+// text; the first limit of them, without the comma, are the piece. Every
+// character above ',' is plain field text, so the loop tests only those at
+// or below it.
+Piece CollectToComma(TextWalk& walk, int limit) {
+    const wchar_t* first = walk.next;
+    const wchar_t* c = first;
+    for (;; ++c) {
+        if (*c > L',') {
+            continue;
+        }
+        if (*c == L',' || *c == L'\0') {
+            break;
+        }
+        if (*c == L'*') {
+            walk.starSeen = true;
         }
     }
-    field[length] = L'\0';
+    const wchar_t* end = c - first > limit ? first + limit : c;
+    if (*c == L',') {
+        walk.commas += walk.starSeen ? 0 : 1;
+        ++c;
+    }
+    walk.next = c;
+    return Piece{first, end};
 }
 
-// As CollectToComma, but a '.' ends the collection and the rest of the field
+// As CollectToComma, but a '.' ends the piece and the rest of the field
 // (the fraction of the seconds) is passed over up to its comma.
-void CollectTime(TextWalk& walk, wchar_t* field, int limit) {
-    int length = 0;
-    wchar_t c = TakeNext(walk);
-    while (c != L',' && c != L'\0' && c != L'.') {
-        if (length < limit) {
-            field[length] = c;
-            ++length;
-        }
-        c = TakeNext(walk);
+Piece CollectTime(TextWalk& walk, int limit) {
+    const wchar_t* first = walk.next;
+    const wchar_t* c = first;
+    while (*c != L',' && *c != L'\0' && *c != L'.') {
+        Count(walk, *c);
+        ++c;
     }
-    field[length] = L'\0';
-    while (c != L',' && c != L'\0') {
-        c = TakeNext(walk);
+    const wchar_t* end = c - first > limit ? first + limit : c;
+    walk.next = c;
+    while (*walk.next != L',' && *walk.next != L'\0') {
+        PassOver(walk);
     }
+    PassOver(walk);
+    return Piece{first, end};
 }
 
 // Space, tab and the line and page breaks.
@@ -98,22 +132,22 @@ bool IsDigit(wchar_t c) {
 }
 
 // Optional leading blanks, optional sign, then decimal digits up to the first
-// other character; no digits give 0. Pieces are at most three characters, so
-// the value cannot overflow.
-std::int32_t ConvertInteger(const wchar_t* piece) {
-    int i = 0;
-    while (IsBlank(piece[i])) {
-        ++i;
+// other character or the end of the piece; no digits give 0. Pieces are at
+// most three characters, so the value cannot overflow.
+std::int32_t ConvertInteger(Piece piece) {
+    const wchar_t* c = piece.first;
+    while (c < piece.end && IsBlank(*c)) {
+        ++c;
     }
     bool negative = false;
-    if (piece[i] == L'+' || piece[i] == L'-') {
-        negative = piece[i] == L'-';
-        ++i;
+    if (c < piece.end && (*c == L'+' || *c == L'-')) {
+        negative = *c == L'-';
+        ++c;
     }
     std::int32_t value = 0;
-    while (IsDigit(piece[i])) {
-        value = value * 10 + static_cast<std::int32_t>(piece[i] - L'0');
-        ++i;
+    while (c < piece.end && IsDigit(*c)) {
+        value = value * 10 + static_cast<std::int32_t>(*c - L'0');
+        ++c;
     }
     return negative ? -value : value;
 }
@@ -124,56 +158,60 @@ constexpr float ExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
 constexpr int ExactPowerLimit = 10;
 constexpr std::uint64_t ExactMantissaLimit = std::uint64_t{1} << 24;
 
+// The character at c, or the end of the piece as a terminator.
+wchar_t At(const wchar_t* c, Piece piece) {
+    return c < piece.end ? *c : L'\0';
+}
+
 // Optional leading blanks, optional sign, digits with an optional decimal
 // point and fraction and an optional exponent, as far as the characters form
 // such a number; none gives 0. The result is the nearest single-precision
-// value. field is a terminated working copy of at most MinutesLimit
-// characters, so the digits and the exponent cannot overflow.
-float ConvertDecimal(const wchar_t* field) {
-    int i = 0;
-    while (IsBlank(field[i])) {
-        ++i;
+// value. Pieces are at most MinutesLimit characters, so the digits and the
+// exponent cannot overflow.
+float ConvertDecimal(Piece piece) {
+    const wchar_t* c = piece.first;
+    while (IsBlank(At(c, piece))) {
+        ++c;
     }
-    const int start = i;
-    const bool negative = field[i] == L'-';
-    if (field[i] == L'+' || field[i] == L'-') {
-        ++i;
+    const wchar_t* start = c;
+    const bool negative = At(c, piece) == L'-';
+    if (At(c, piece) == L'+' || At(c, piece) == L'-') {
+        ++c;
     }
     std::uint64_t mantissa = 0;
     int digits = 0;
     int power = 0;
-    while (IsDigit(field[i])) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(field[i] - L'0');
-        ++digits;
-        ++i;
-    }
-    if (field[i] == L'.') {
-        ++i;
-        while (IsDigit(field[i])) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(field[i] - L'0');
+    bool point = false;
+    for (; c < piece.end; ++c) {
+        const auto digit = static_cast<std::uint32_t>(*c) - static_cast<std::uint32_t>(L'0');
+        if (digit <= 9u) {
+            mantissa = mantissa * 10 + digit;
             ++digits;
-            --power;
-            ++i;
+            power -= point ? 1 : 0;
+        } else if (*c == L'.' && !point) {
+            point = true;
+        } else {
+            break;
         }
     }
     if (digits == 0) {
         return 0.0f;
     }
     // An exponent counts only with at least one digit.
-    if (field[i] == L'e' || field[i] == L'E') {
-        int j = i + 1;
-        const bool negativeExponent = field[j] == L'-';
-        if (field[j] == L'+' || field[j] == L'-') {
-            ++j;
+    if (At(c, piece) == L'e' || At(c, piece) == L'E') {
+        const wchar_t* e = c + 1;
+        const bool negativeExponent = At(e, piece) == L'-';
+        if (At(e, piece) == L'+' || At(e, piece) == L'-') {
+            ++e;
         }
-        if (IsDigit(field[j])) {
+        if (IsDigit(At(e, piece))) {
             int exponent = 0;
-            while (IsDigit(field[j])) {
-                exponent = exponent * 10 + static_cast<int>(field[j] - L'0');
-                ++j;
+            while (IsDigit(At(e, piece))) {
+                exponent = exponent * 10 + static_cast<int>(*e - L'0');
+                ++e;
             }
             power += negativeExponent ? -exponent : exponent;
-            i = j;
+            c = e;
         }
     }
 
@@ -187,8 +225,8 @@ float ConvertDecimal(const wchar_t* field) {
     // Otherwise the C library's conversion, on exactly the characters read.
     wchar_t number[MinutesLimit + 1];
     int length = 0;
-    for (int k = start; k < i; ++k) {
-        number[length] = field[k];
+    for (const wchar_t* k = start; k < c; ++k) {
+        number[length] = *k;
         ++length;
     }
     number[length] = L'\0';
@@ -196,10 +234,13 @@ float ConvertDecimal(const wchar_t* field) {
 }
 
 // The pair of time digits starting at first; a pair beyond the collected
-// characters counts 0. time is zero-filled behind its characters.
-std::int32_t TimePair(const wchar_t* time, int first) {
-    const wchar_t pair[3] = {time[first], time[first] != L'\0' ? time[first + 1] : L'\0', L'\0'};
-    return ConvertInteger(pair);
+// characters counts 0.
+std::int32_t TimePair(Piece time, int first) {
+    const wchar_t* from = time.first + first;
+    if (from >= time.end) {
+        return 0;
+    }
+    return ConvertInteger(Piece{from, from + 1 < time.end ? from + 2 : time.end});
 }
 
 // Upper case as in the C locale: only the letters a to z change.
@@ -207,20 +248,14 @@ wchar_t UpperCase(wchar_t c) {
     return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
 
-// Whole-text equality of a terminated working copy with a terminated text.
-bool SameText(const wchar_t* copy, const wchar_t* text) {
-    int i = 0;
-    while (copy[i] == text[i] && copy[i] != L'\0') {
-        ++i;
+// Whole-piece equality with a terminated text.
+bool SameText(Piece piece, const wchar_t* text) {
+    const wchar_t* c = piece.first;
+    while (c < piece.end && *text != L'\0' && *c == *text) {
+        ++c;
+        ++text;
     }
-    return copy[i] == text[i];
-}
-
-// Commas from the start of the text up to the first '*' or the end.
-std::ptrdiff_t CountCommas(const wchar_t* text) {
-    const wchar_t* star = std::wcschr(text, L'*');
-    const wchar_t* end = star != nullptr ? star : text + std::wcslen(text);
-    return std::count(text, end, L',');
+    return c == piece.end && *text == L'\0';
 }
 
 bool Reject(const wchar_t* message) {
@@ -232,60 +267,47 @@ bool Reject(const wchar_t* message) {
 
 } // namespace
 
+// The fields go into a working record that becomes GgaFix only when the
+// sentence passes both tests: a rejection leaves GgaFix as it was.
 bool ParseGga(const wchar_t* text) {
-    if (CountCommas(text) != GgaCommaCount) {
-        return Reject(L"Wrong number");
+    TextWalk walk{text, 0, false};
+    if (!SameText(CollectToComma(walk, IdentifierLimit), L"$GPGGA")) {
+        // The comma count decides first which message it is.
+        return Reject(CommasBeforeStar(walk) != GgaCommaCount ? L"Wrong number" : L"No GGA");
     }
-
-    TextWalk walk{text};
-    wchar_t identifier[IdentifierLimit + 1];
-    CollectToComma(walk, identifier, IdentifierLimit);
-    if (!SameText(identifier, L"$GPGGA")) {
-        return Reject(L"No GGA");
-    }
+    GgaFixRecord fix{};
 
     // hhmmss; the fraction of the seconds is dropped.
-    wchar_t time[TimeLimit + 1] = {};
-    CollectTime(walk, time, TimeLimit);
-    GgaFix.timeOfDay = TimePair(time, 0) * 3600 + TimePair(time, 2) * 60 + TimePair(time, 4);
-
-    wchar_t degrees[4];
-    wchar_t minutes[MinutesLimit + 1];
+    const Piece time = CollectTime(walk, TimeLimit);
+    fix.timeOfDay = TimePair(time, 0) * 3600 + TimePair(time, 2) * 60 + TimePair(time, 4);
 
     // ddmm.mmm
-    TakeFixed(walk, degrees, 2);
-    GgaFix.latitudeDegrees = ConvertInteger(degrees);
-    CollectToComma(walk, minutes, MinutesLimit);
-    GgaFix.latitudeMinutes = ConvertDecimal(minutes);
-
-    GgaFix.latitudeHemisphere = UpperCase(TakeNext(walk));
+    fix.latitudeDegrees = ConvertInteger(TakeFixed(walk, 2));
+    fix.latitudeMinutes = ConvertDecimal(CollectToComma(walk, MinutesLimit));
+    fix.latitudeHemisphere = UpperCase(TakeNext(walk));
     PassOver(walk);
 
     // dddmm.mmm
-    TakeFixed(walk, degrees, 3);
-    GgaFix.longitudeDegrees = ConvertInteger(degrees);
-    CollectToComma(walk, minutes, MinutesLimit);
-    GgaFix.longitudeMinutes = ConvertDecimal(minutes);
-
-    GgaFix.longitudeHemisphere = UpperCase(TakeNext(walk));
+    fix.longitudeDegrees = ConvertInteger(TakeFixed(walk, 3));
+    fix.longitudeMinutes = ConvertDecimal(CollectToComma(walk, MinutesLimit));
+    fix.longitudeHemisphere = UpperCase(TakeNext(walk));
     PassOver(walk);
 
-    wchar_t quality[2];
-    TakeFixed(walk, quality, 1);
-    GgaFix.quality = ConvertInteger(quality);
+    fix.quality = ConvertInteger(TakeFixed(walk, 1));
     PassOver(walk);
 
     // Satellites in use and the dilution of precision: not used.
-    wchar_t satellites[3];
-    TakeFixed(walk, satellites, 2);
+    TakeFixed(walk, 2);
     PassOver(walk);
-    wchar_t hdop[HdopLimit + 1];
-    CollectToComma(walk, hdop, HdopLimit);
+    CollectToComma(walk, HdopLimit);
 
     // The unit letter and the fields after the altitude are not examined.
-    wchar_t altitude[AltitudeLimit + 1];
-    CollectToComma(walk, altitude, AltitudeLimit);
-    GgaFix.altitudeMetres = ConvertDecimal(altitude);
+    fix.altitudeMetres = ConvertDecimal(CollectToComma(walk, AltitudeLimit));
+
+    if (CommasBeforeStar(walk) != GgaCommaCount) {
+        return Reject(L"Wrong number");
+    }
+    GgaFix = fix;
     return true;
 }
 

@@ -200,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
             L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n$GPGSA,A,3,"
             L"04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39",
             L"Wrong number"},
+        // A '*' inside the fields ends the count there, wherever the walk
+        // meets it: in a collected field, the time or a fixed piece.
+        RejectionCase{"StarInTheMinutes",
+                      L"$GPGGA,123519,4807.0*38,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+                      L"Wrong number"},
+        RejectionCase{"StarInTheTime",
+                      L"$GPGGA,12*519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+                      L"Wrong number"},
+        RejectionCase{"StarAsTheQuality",
+                      L"$GPGGA,123519,4807.038,N,01131.000,E,*,08,0.9,545.4,M,46.9,M,,*47",
+                      L"Wrong number"},
+        RejectionCase{"StarInTheIdentifier",
+                      L"$GP*GA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+                      L"Wrong number"},
         RejectionCase{"Empty", L"", L"Wrong number"}),
     CaseName<RejectionCase>);
 
