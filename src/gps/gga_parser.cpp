@@ -258,6 +258,102 @@ bool SameText(Piece piece, const wchar_t* text) {
     return c == piece.end && *text == L'\0';
 }
 
+// The usual forms, read while they are walked; each gives way to the general
+// steps above (and leaves the walk where it was) for anything else.
+
+// A field of digits with at most one point, ended by a comma and no longer
+// than its limit, whose value the exact conversion gives: the conversion
+// above reads it the same.
+bool TakePlainDecimal(TextWalk& walk, int limit, float* value) {
+    const wchar_t* c = walk.next;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int power = 0;
+    bool point = false;
+    for (;; ++c) {
+        const auto digit = static_cast<std::uint32_t>(*c) - static_cast<std::uint32_t>(L'0');
+        if (digit <= 9u) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+            power -= point ? 1 : 0;
+        } else if (*c == L'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        if (c - walk.next >= limit) {
+            return false;
+        }
+    }
+    if (*c != L',' || digits == 0 || mantissa > ExactMantissaLimit || power < -ExactPowerLimit) {
+        return false;
+    }
+    *value = static_cast<float>(mantissa) / ExactPowersOfTen[-power];
+    walk.commas += walk.starSeen ? 0 : 1;
+    walk.next = c + 1;
+    return true;
+}
+
+// count digits.
+bool TakePlainInteger(TextWalk& walk, int count, std::int32_t* value) {
+    std::int32_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto digit =
+            static_cast<std::uint32_t>(walk.next[i]) - static_cast<std::uint32_t>(L'0');
+        if (digit > 9u) {
+            return false;
+        }
+        sum = sum * 10 + static_cast<std::int32_t>(digit);
+    }
+    walk.next += count;
+    *value = sum;
+    return true;
+}
+
+// Six digits of hhmmss, then the fraction of the seconds, if any, up to the
+// comma that ends the field.
+bool TakePlainTime(TextWalk& walk, std::int32_t* timeOfDay) {
+    TextWalk pairs = walk;
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+    if (!TakePlainInteger(pairs, 2, &hours) || !TakePlainInteger(pairs, 2, &minutes) ||
+        !TakePlainInteger(pairs, 2, &seconds) || (*pairs.next != L',' && *pairs.next != L'.')) {
+        return false;
+    }
+    while (*pairs.next != L',' && *pairs.next != L'\0') {
+        PassOver(pairs);
+    }
+    PassOver(pairs);
+    walk = pairs;
+    *timeOfDay = hours * 3600 + minutes * 60 + seconds;
+    return true;
+}
+
+// "$GPGGA" and its comma.
+bool TakePlainIdentifier(TextWalk& walk) {
+    constexpr wchar_t identifier[] = L"$GPGGA,";
+    for (int i = 0; i < 7; ++i) {
+        if (walk.next[i] != identifier[i]) {
+            return false;
+        }
+    }
+    walk.next += 7;
+    walk.commas = 1;
+    return true;
+}
+
+float TakeDecimal(TextWalk& walk, int limit) {
+    float value = 0.0f;
+    return TakePlainDecimal(walk, limit, &value) ? value
+                                                 : ConvertDecimal(CollectToComma(walk, limit));
+}
+
+std::int32_t TakeInteger(TextWalk& walk, int count) {
+    std::int32_t value = 0;
+    return TakePlainInteger(walk, count, &value) ? value : ConvertInteger(TakeFixed(walk, count));
+}
+
 bool Reject(const wchar_t* message) {
     SetTextCursor(50, 50);
     DrawTextLine(message);
@@ -271,38 +367,40 @@ bool Reject(const wchar_t* message) {
 // sentence passes both tests: a rejection leaves GgaFix as it was.
 bool ParseGga(const wchar_t* text) {
     TextWalk walk{text, 0, false};
-    if (!SameText(CollectToComma(walk, IdentifierLimit), L"$GPGGA")) {
+    if (!TakePlainIdentifier(walk) && !SameText(CollectToComma(walk, IdentifierLimit), L"$GPGGA")) {
         // The comma count decides first which message it is.
         return Reject(CommasBeforeStar(walk) != GgaCommaCount ? L"Wrong number" : L"No GGA");
     }
     GgaFixRecord fix{};
 
     // hhmmss; the fraction of the seconds is dropped.
-    const Piece time = CollectTime(walk, TimeLimit);
-    fix.timeOfDay = TimePair(time, 0) * 3600 + TimePair(time, 2) * 60 + TimePair(time, 4);
+    if (!TakePlainTime(walk, &fix.timeOfDay)) {
+        const Piece time = CollectTime(walk, TimeLimit);
+        fix.timeOfDay = TimePair(time, 0) * 3600 + TimePair(time, 2) * 60 + TimePair(time, 4);
+    }
 
     // ddmm.mmm
-    fix.latitudeDegrees = ConvertInteger(TakeFixed(walk, 2));
-    fix.latitudeMinutes = ConvertDecimal(CollectToComma(walk, MinutesLimit));
+    fix.latitudeDegrees = TakeInteger(walk, 2);
+    fix.latitudeMinutes = TakeDecimal(walk, MinutesLimit);
     fix.latitudeHemisphere = UpperCase(TakeNext(walk));
     PassOver(walk);
 
     // dddmm.mmm
-    fix.longitudeDegrees = ConvertInteger(TakeFixed(walk, 3));
-    fix.longitudeMinutes = ConvertDecimal(CollectToComma(walk, MinutesLimit));
+    fix.longitudeDegrees = TakeInteger(walk, 3);
+    fix.longitudeMinutes = TakeDecimal(walk, MinutesLimit);
     fix.longitudeHemisphere = UpperCase(TakeNext(walk));
     PassOver(walk);
 
-    fix.quality = ConvertInteger(TakeFixed(walk, 1));
+    fix.quality = TakeInteger(walk, 1);
     PassOver(walk);
 
     // Satellites in use and the dilution of precision: not used.
-    TakeFixed(walk, 2);
+    TakeInteger(walk, 2);
     PassOver(walk);
     CollectToComma(walk, HdopLimit);
 
     // The unit letter and the fields after the altitude are not examined.
-    fix.altitudeMetres = ConvertDecimal(CollectToComma(walk, AltitudeLimit));
+    fix.altitudeMetres = TakeDecimal(walk, AltitudeLimit);
 
     if (CommasBeforeStar(walk) != GgaCommaCount) {
         return Reject(L"Wrong number");

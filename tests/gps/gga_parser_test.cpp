@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DecimalCase{L"0.000001", 1e-6f}, DecimalCase{L"2e", 2.0f},
                     DecimalCase{L"2e+M", 2.0f}, DecimalCase{L"07.03812433", 7.03812433f},
                     DecimalCase{L"98765433", 98765433.0f}, DecimalCase{L"1e-12", 1e-12f},
+                    // More digits than single precision holds, with a point:
+                    // rounding them first and then scaling would give
+                    // 1677721.625.
+                    DecimalCase{L"1677721.7", 1677721.7f}, DecimalCase{L"0.000000001", 1e-9f},
                     DecimalCase{L"1e39", Infinity}, DecimalCase{L"-1e39", -Infinity},
                     DecimalCase{L"0x1p3", 0.0f}, DecimalCase{L"inf", 0.0f}, DecimalCase{L"-", 0.0f},
                     DecimalCase{L"", 0.0f}));
