@@ -3,8 +3,10 @@
 // a recording, or passes a real receiver on, writing NMEA into the line that
 // the system opens as its serial port.
 #include "bridge.h"
+#include "flight_file.h"
 #include "fly.h"
 #include "options.h"
+#include "render.h"
 #include "replay.h"
 #include "route_points.h"
 #include "sim_terminal.h"
@@ -110,6 +112,9 @@ bool OpenLine(const SimOptions& options, SimTerminal* terminal) {
     return true;
 }
 
+int WriteFlightFile(const std::string& path, const std::vector<FlightSample>& plan,
+                    const FlySettings& settings);
+
 int RunFly(const SimOptions& options, std::FILE* log) {
     std::vector<RoutePoint> route;
     std::string error;
@@ -128,6 +133,9 @@ int RunFly(const SimOptions& options, std::FILE* log) {
     settings.outageKind = options.outageKind;
     settings.hold = options.hold;
     settings.timeScale = options.timeScale;
+    if (!options.outFile.empty()) {
+        return WriteFlightFile(options.outFile, plan, settings);
+    }
     SimTerminal terminal;
     if (!OpenLine(options, &terminal)) {
         return 1;
@@ -141,6 +149,20 @@ int RunFly(const SimOptions& options, std::FILE* log) {
     if (FlyPlan(plan, route, settings, writer, log)) {
         std::printf("flight complete\n");
     }
+    return 0;
+}
+
+int WriteFlightFile(const std::string& path, const std::vector<FlightSample>& plan,
+                    const FlySettings& settings) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return Fail("cannot write " + path + ": " + std::strerror(errno));
+    }
+    const bool written = WriteFlight(plan, settings, file);
+    if (std::fclose(file) != 0 || !written) {
+        return Fail("cannot write " + path);
+    }
+    std::printf("flight of %zu s written to %s\n", plan.size(), path.c_str());
     return 0;
 }
 
@@ -198,8 +220,16 @@ int main(int argc, char** argv) {
         std::printf("tarnwheel-gps %s\n", TARNWHEEL_VERSION);
         return 0;
     }
-    SimOptions options;
     std::string error;
+    if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
+        RenderOptions render;
+        if (!ParseRenderOptions(argc, argv, &render, &error)) {
+            std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
+            return 2;
+        }
+        return RunRender(render, argc, argv);
+    }
+    SimOptions options;
     if (!ParseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
         return 2;

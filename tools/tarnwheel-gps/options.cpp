@@ -114,13 +114,24 @@ const char* UsageText() {
            "      --still S          stand still S seconds before the taxi (default 20)\n"
            "      --wait-for-reader  ... and before that, until the system reads the line\n"
            "      --hold             after the flight, keep standing and sending until stopped\n"
+           "      --out FILE         write the whole flight into FILE at once (no line)\n"
            "  tarnwheel-gps replay FILE [--pace-by-second]\n"
            "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
            "      of its GGA time fields, or one burst a second\n"
+           "  tarnwheel-gps render FILE --dir DIR --out FRAMES [--route B1.txt]\n"
+           "      draw a recorded flight without a display: the program's own cycle on the data\n"
+           "      of DIR, one cycle per 4 seconds of the recording (per record of a "
+           "raw-data.txt),\n"
+           "      a PNG frame of every cycle in FRAMES, then FRAMES/flight.gif and, with ffmpeg,\n"
+           "      FRAMES/flight.mp4\n"
+           "      --route FILE       fly with this route of DIR (default: the one of status.txt)\n"
+           "      --raw-data         read FILE as the program's raw-data.txt, whatever its name\n"
+           "      --receiver-log     read FILE as a receiver's output, whatever its name\n"
+           "      --no-animation     frames only\n"
            "  tarnwheel-gps bridge [--input DEVICE|-] [--input-baud N]\n"
            "      pass a real receiver on (default: standard input, e.g. gpspipe -r): only its\n"
            "      GGA sentences, as $GPGGA with a fresh checksum\n"
-           "common options:\n"
+           "common options (fly, replay, bridge):\n"
            "  --link PATH        link the pseudo-terminal there, e.g. COM6 of a program directory\n"
            "  --time-scale K     run K times faster than real time (default 1)\n"
            "  --baud N           pace of the line (default 4800)\n"
@@ -191,6 +202,8 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
             ok = ParseBaud(value, &options->baud);
         } else if (name == "--dir" && m == SimMode::Fly) {
             options->directory = value;
+        } else if (name == "--out" && m == SimMode::Fly) {
+            options->outFile = value;
         } else if (name == "--route" && m == SimMode::Fly) {
             options->route = value;
         } else if (name == "--speed" && m == SimMode::Fly) {

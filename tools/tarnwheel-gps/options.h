@@ -27,6 +27,7 @@ struct SimOptions {
     OutageKind outageKind = OutageKind::NoFix;
     bool hold = false;          // keep standing and sending after the flight
     bool waitForReader = false; // stand until the system reads the line
+    std::string outFile;        // write the flight into this file at once instead
 
     // replay
     std::string file;

@@ -1,0 +1,23 @@
+// What the system's cycle reads from the receiver, cut from a recording: a
+// receiver log (a capture, the simulator's flight) gives what arrives in
+// each 4 seconds of its GGA time; the program's raw-data.txt, which keeps the
+// text of every third cycle in flight, gives one read per record, so a
+// recorded flight plays without empty cycles.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+enum class RecordingKind {
+    ReceiverLog, // one read per 4 seconds of the GGA time
+    RawData,     // one read per recorded cycle
+};
+
+// The kind a file's name suggests: raw-data.txt is the program's recording.
+RecordingKind RecordingKindOf(const std::string& path);
+
+// Every read, in order, each at most maxRead bytes (the cycle reads no more;
+// the rest of a longer read is dropped, so that the next read starts with
+// the next second's sentences).
+std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead);
