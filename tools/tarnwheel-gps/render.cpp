@@ -281,12 +281,14 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         exitCode = WinMain(nullptr, nullptr, commandLine, 1);
     }
 
-    // The logbook of the rendered flight goes with its frames.
-    const fs::path logbook = fs::path(scratch) / "logbook.txt";
-    if (fs::exists(logbook)) {
-        fs::copy_file(logbook, out / "logbook.txt", fs::copy_options::overwrite_existing, code);
-    } else {
-        fs::remove(out / "logbook.txt", code);
+    // The logbook and raw data of the rendered flight go with its frames.
+    for (const char* name : {"logbook.txt", "raw-data.txt"}) {
+        const fs::path written = fs::path(scratch) / name;
+        if (fs::exists(written)) {
+            fs::copy_file(written, out / name, fs::copy_options::overwrite_existing, code);
+        } else {
+            fs::remove(out / name, code);
+        }
     }
     fs::remove_all(scratch, code);
 
