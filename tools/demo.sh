@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# The demo flight: tarnwheel-gps flies route B1 of the sample program directory
-# into COM6 of a fresh program directory, and Tarnwheel shows it.
-#   With a display (X11 or Wayland) the window opens and the pilot presses
-#   Start; the flight begins as soon as Tarnwheel reads the receiver.
-#   Without one, it runs under Xvfb, presses Start itself, saves a screenshot
-#   of every cycle, and ends with the logbook, the frame count and an
-#   animated GIF of the flight. It fails unless the logbook holds a take-off
-#   and a landing and every leg of the route was sequenced.
-# Usage: tools/demo.sh BUILD_DIR (built with the targets tarnwheel, tarnwheel-gps)
-# DEMO_TIME_SCALE=K sets how many times faster than real time the flight
-# runs (default 12 without a display, 4 with one; 1 is real time).
+# The demo flight of route B1 of the sample program directory.
+#   With a display (X11 or Wayland): tarnwheel-gps flies the route into COM6
+#   of a fresh program directory and Tarnwheel opens in a window; the pilot
+#   presses Start and the flight begins as soon as Tarnwheel reads the
+#   receiver.
+#   Without one: tarnwheel-gps writes the flight into a log and renders it
+#   with the program's own cycle, a frame of every cycle and an animated GIF
+#   (and an MP4 with ffmpeg), in a few seconds.
+#   --xvfb, without a display: the real program in an Xvfb server, on a
+#   pseudo-terminal, pressing Start itself and taking a screenshot every
+#   cycle, in quickened time.
+#   Without a display it fails unless the logbook holds a take-off and a
+#   landing, raw data was recorded and every leg of the route was sequenced.
+# Usage: tools/demo.sh BUILD_DIR [--xvfb] (built with the targets tarnwheel,
+# tarnwheel-gps). DEMO_TIME_SCALE=K sets how many times faster than real
+# time the flight runs in a window or under Xvfb (default 4 in a window, 12
+# under Xvfb; 1 is real time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:?usage: tools/demo.sh BUILD_DIR}
+build=${1:?usage: tools/demo.sh BUILD_DIR [--xvfb]}
+xvfb=false
+[ "${2:-}" = --xvfb ] && xvfb=true
 demo=$PWD/$build/demo
 route=B1.txt
 route_points=$(grep -c . "data/sample/$route")
@@ -50,6 +58,31 @@ chmod 700 "$demo/runtime"
 cp data/sample/*.txt "$demo/"
 ln -s ../bin/tarnwheel "$demo/tarnwheel"
 printf 'Route\n%s\nNext wpt\n0\n' "${demo//\//\\}\\$route" >"$demo/status.txt"
+
+# What the flight must have left: a take-off and a landing in the logbook,
+# raw data, and the last leg active in the route status.
+check_flight() { # directory holding logbook.txt, raw-data.txt and status.txt
+  local next_point failed=false
+  next_point=$(sed -n 4p "$1/status.txt" 2>/dev/null)
+  grep -q '^Start ' "$1/logbook.txt" 2>/dev/null || { echo "no take-off in the logbook" >&2; failed=true; }
+  grep -q '^Landing ' "$1/logbook.txt" 2>/dev/null || { echo "no landing in the logbook" >&2; failed=true; }
+  grep -q '^\$GPGGA' "$1/raw-data.txt" 2>/dev/null || { echo "no raw data recorded in flight" >&2; failed=true; }
+  if [ "$next_point" != $((route_points - 1)) ]; then
+    echo "the route's legs were not all sequenced (next point ${next_point:-none})" >&2
+    failed=true
+  fi
+  if $failed; then return 1; fi
+  echo "Demo flight complete: take-off, landing and all $((route_points - 1)) legs."
+}
+
+if $headless && ! $xvfb; then
+  echo "Flying route $route into $demo/flight.log, then rendering it with Tarnwheel's own cycle:"
+  "$build/bin/tarnwheel-gps" fly --dir "$demo" --route "$route" --altitude 3500 \
+    --out "$demo/flight.log"
+  "$build/bin/tarnwheel-gps" render "$demo/flight.log" --dir "$demo" --out "$demo/frames"
+  check_flight "$demo/frames"
+  exit
+fi
 
 # With a display the aircraft stays at the destination until the window closes.
 hold=()
@@ -150,14 +183,4 @@ sed 's/^/  /' "$demo/logbook.txt" 2>/dev/null || true
 echo "Frames: $frames in $demo/frames/"
 echo "Animation: $animation"
 
-next_point=$(sed -n 4p "$demo/status.txt")
-failed=false
-grep -q '^Start ' "$demo/logbook.txt" 2>/dev/null || { echo "no take-off in the logbook" >&2; failed=true; }
-grep -q '^Landing ' "$demo/logbook.txt" 2>/dev/null || { echo "no landing in the logbook" >&2; failed=true; }
-grep -q '^\$GPGGA' "$demo/raw-data.txt" 2>/dev/null || { echo "no raw data recorded in flight" >&2; failed=true; }
-if [ "$next_point" != $((route_points - 1)) ]; then
-  echo "the route's legs were not all sequenced (next point ${next_point:-none})" >&2
-  failed=true
-fi
-if $failed; then exit 1; fi
-echo "Demo flight complete: take-off, landing and all $((route_points - 1)) legs."
+check_flight "$demo"

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/socket.h>
@@ -464,6 +465,56 @@ TEST(DeviceWindowRaster, EveryPixelBecomesASharpSquare) {
         }
     }
     DeleteObject(red);
+    ReleaseTargetDc(dc);
+}
+
+// The threads of this process that Qt's thread pools have started, and how
+// often they have been switched to: both stay the same while no work goes to
+// the pools.
+std::pair<int, long> PooledThreadActivity() {
+    int count = 0;
+    long switches = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "Thread (pooled)") {
+            continue;
+        }
+        ++count;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos) {
+                switches += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return {count, switches};
+}
+
+TEST(DeviceWindowRaster, RepaintsWithoutQtsWorkerThreads) {
+    RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
+    HDC dc = CreateTargetDc(&raster);
+    HBRUSH sky = CreateSolidBrush(RGB(64, 196, 255));
+    const RECT band{0, 90, ClientAreaWidth, 120};
+    FillRect(dc, &band, sky);
+    RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+        nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+    DeviceWindow window(*dialogTemplate, raster, 2, DeviceWindowEvents{});
+    window.show();
+    QApplication::processEvents();
+    const std::pair<int, long> before = PooledThreadActivity();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        window.RefreshClientArea();
+        window.repaint();
+    }
+    EXPECT_EQ(PooledThreadActivity(), before) << before.first;
+    const QImage shown = window.grab().toImage();
+    // Client row 119 is sky, row 120 white, each two window rows high.
+    EXPECT_EQ(shown.pixelColor(200, (26 + 119) * 2 + 1), QColor(64, 196, 255));
+    EXPECT_EQ(shown.pixelColor(200, (26 + 120) * 2), QColor(Qt::white));
+    DeleteObject(sky);
     ReleaseTargetDc(dc);
 }
 

@@ -256,8 +256,10 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         return Fail("the directory to run the program in has too long a path");
     }
 
-    // The raster needs Qt's fonts and images, not a display.
+    // The raster needs Qt's fonts and images, not a display; Qt wants a
+    // private runtime directory, which the run's own directory is.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 0);
     QGuiApplication application(argc, argv);
     // After Qt, which applies the user's locale: as the program runs.
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -281,8 +283,10 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         exitCode = WinMain(nullptr, nullptr, commandLine, 1);
     }
 
-    // The logbook and raw data of the rendered flight go with its frames.
-    for (const char* name : {"logbook.txt", "raw-data.txt"}) {
+    // What the program wrote of the rendered flight goes with its frames:
+    // the logbook, the raw data and the route status (whose route path names
+    // the run's copy of the route file).
+    for (const char* name : {"logbook.txt", "raw-data.txt", "status.txt"}) {
         const fs::path written = fs::path(scratch) / name;
         if (fs::exists(written)) {
             fs::copy_file(written, out / name, fs::copy_options::overwrite_existing, code);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -103,23 +104,57 @@ int FittingPixelSize(const QFont& font, int preferred, int width, const QStringL
     return size;
 }
 
-// The dialog's client area: the raster, scaled by the zoom with every pixel
-// kept square and sharp.
+// The dialog's client area: the raster, every pixel a zoom x zoom square,
+// kept sharp. The squares are copied out by plain loops into an image of
+// the window's size, which is drawn unscaled: a scaled drawImage makes Qt
+// spread the scaling over its GUI thread pool, waking its worker threads on
+// every repaint.
 class DeviceWindow::ClientArea : public QWidget {
   public:
-    ClientArea(QWidget* parent, const RasterSurface& raster) : QWidget(parent), raster_(raster) {
+    ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
+        : QWidget(parent), raster_(raster), zoom_(zoom) {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        if (zoom_ > 1) {
+            shown_ = QImage(raster.Width() * zoom_, raster.Height() * zoom_, QImage::Format_RGB32);
+        }
     }
 
   protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(rect(), raster_.Image());
+        if (zoom_ <= 1) {
+            painter.drawImage(QPoint(0, 0), raster_.Image());
+            return;
+        }
+        Replicate();
+        painter.drawImage(QPoint(0, 0), shown_);
     }
 
   private:
+    void Replicate() {
+        const QImage& image = raster_.Image();
+        const int width = image.width() < raster_.Width() ? image.width() : raster_.Width();
+        const int height = image.height() < raster_.Height() ? image.height() : raster_.Height();
+        auto* shown = reinterpret_cast<QRgb*>(shown_.bits());
+        const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        const auto rowBytes = static_cast<std::size_t>(width * zoom_) * sizeof(QRgb);
+        for (int y = 0; y < height; ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride;
+            for (int x = 0; x < width; ++x) {
+                for (int k = 0; k < zoom_; ++k) {
+                    first[x * zoom_ + k] = source[x];
+                }
+            }
+            for (int k = 1; k < zoom_; ++k) {
+                std::memcpy(first + k * stride, first, rowBytes);
+            }
+        }
+    }
+
     const RasterSurface& raster_;
+    int zoom_;
+    QImage shown_;
 };
 
 DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster,
@@ -129,7 +164,7 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
     setFont(ControlFont(ControlPixelSize, false));
     BuildNavigationBar();
 
-    clientArea_ = new ClientArea(this, raster);
+    clientArea_ = new ClientArea(this, raster, zoom_);
     clientArea_->setGeometry(0, NavigationBarHeight * zoom_, ClientAreaWidth * zoom_,
                              ClientAreaHeight * zoom_);
 

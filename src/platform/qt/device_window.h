@@ -2,7 +2,8 @@
 // integer zoom, with the navigation bar (caption and the Done button) at the
 // top, the dialog's client area below it and the empty menu-bar area at the
 // bottom. The client area shows the raster of the window's device context,
-// scaled without smoothing; the template's controls lie on top of it.
+// every pixel a sharp square of the zoom's size; the template's controls lie
+// on top of it.
 #pragma once
 
 #include "platform/qt/raster_surface.h"
