@@ -106,9 +106,10 @@ int FittingPixelSize(const QFont& font, int preferred, int width, const QStringL
 
 // The dialog's client area: the raster, every pixel a zoom x zoom square,
 // kept sharp. The squares are copied out by plain loops into an image of
-// the window's size, which is drawn unscaled: a scaled drawImage makes Qt
-// spread the scaling over its GUI thread pool, waking its worker threads on
-// every repaint.
+// the window's size, which is drawn unscaled in bands of a few rows: Qt's
+// raster engine hands a draw of many rows (about a hundred spans) to its GUI
+// thread pool, waking its worker threads on every repaint, while a band this
+// narrow stays on the calling thread.
 class DeviceWindow::ClientArea : public QWidget {
   public:
     ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
@@ -121,13 +122,15 @@ class DeviceWindow::ClientArea : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* /*event*/) override {
-        QPainter painter(this);
-        if (zoom_ <= 1) {
-            painter.drawImage(QPoint(0, 0), raster_.Image());
-            return;
+        if (zoom_ > 1) {
+            Replicate();
         }
-        Replicate();
-        painter.drawImage(QPoint(0, 0), shown_);
+        const QImage& image = zoom_ > 1 ? shown_ : raster_.Image();
+        QPainter painter(this);
+        for (int top = 0; top < image.height(); top += BandRows) {
+            const int rows = image.height() - top < BandRows ? image.height() - top : BandRows;
+            painter.drawImage(QPoint(0, top), image, QRect(0, top, image.width(), rows));
+        }
     }
 
   private:
@@ -151,6 +154,8 @@ class DeviceWindow::ClientArea : public QWidget {
             }
         }
     }
+
+    static constexpr int BandRows = 16;
 
     const RasterSurface& raster_;
     int zoom_;
