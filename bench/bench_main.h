@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 inline int RunBenchmarks(int argc, char** argv, const std::vector<BenchRatio>& ratios = {}) {
     InitTestEnvironment(argc, argv);
+    // Another format asked for (csv, json, for a script): Google Benchmark's
+    // own reporter, without the ratios.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0) {
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            return 0;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -120,16 +121,28 @@ class DeviceWindow::ClientArea : public QWidget {
         }
     }
 
+    // The raster has been drawn on: copied out again at the next paint.
+    void RasterChanged() {
+        changed_ = true;
+        update();
+    }
+
   protected:
-    void paintEvent(QPaintEvent* /*event*/) override {
-        if (zoom_ > 1) {
+    // Only the bands that the paint needs: the labels on top of the view
+    // repaint the part of it under them whenever their text changes.
+    void paintEvent(QPaintEvent* event) override {
+        if (zoom_ > 1 && changed_) {
             Replicate();
+            changed_ = false;
         }
         const QImage& image = zoom_ > 1 ? shown_ : raster_.Image();
+        const QRect needed = event->rect() & QRect(0, 0, image.width(), image.height());
         QPainter painter(this);
-        for (int top = 0; top < image.height(); top += BandRows) {
+        for (int top = needed.top() / BandRows * BandRows; top <= needed.bottom();
+             top += BandRows) {
             const int rows = image.height() - top < BandRows ? image.height() - top : BandRows;
-            painter.drawImage(QPoint(0, top), image, QRect(0, top, image.width(), rows));
+            painter.drawImage(QPoint(needed.left(), top), image,
+                              QRect(needed.left(), top, needed.width(), rows));
         }
     }
 
@@ -144,9 +157,16 @@ class DeviceWindow::ClientArea : public QWidget {
         for (int y = 0; y < height; ++y) {
             const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride;
-            for (int x = 0; x < width; ++x) {
-                for (int k = 0; k < zoom_; ++k) {
-                    first[x * zoom_ + k] = source[x];
+            if (zoom_ == 2) {
+                for (int x = 0; x < width; ++x) {
+                    first[2 * x] = source[x];
+                    first[2 * x + 1] = source[x];
+                }
+            } else {
+                for (int x = 0; x < width; ++x) {
+                    for (int k = 0; k < zoom_; ++k) {
+                        first[x * zoom_ + k] = source[x];
+                    }
                 }
             }
             for (int k = 1; k < zoom_; ++k) {
@@ -160,6 +180,7 @@ class DeviceWindow::ClientArea : public QWidget {
     const RasterSurface& raster_;
     int zoom_;
     QImage shown_;
+    bool changed_ = true;
 };
 
 DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster,
@@ -317,7 +338,7 @@ QString DeviceWindow::Caption() const {
 }
 
 void DeviceWindow::RefreshClientArea() {
-    clientArea_->update();
+    clientArea_->RasterChanged();
 }
 
 void DeviceWindow::Activate() {
