@@ -70,8 +70,8 @@ void StartProgram(TestBackend& backend, bool running) {
     CyclePeriod = NavigationCyclePeriod;
     backend.Send(WM_INITDIALOG);
     const std::wstring route = backend.PlatformProgramDir() + L"B1.txt";
-    backend.WriteProgramFile("status.txt",
-                             "Route\n" + std::string(route.begin(), route.end()) + "\nNext wpt\n0\n");
+    backend.WriteProgramFile("status.txt", "Route\n" + std::string(route.begin(), route.end()) +
+                                               "\nNext wpt\n0\n");
     backend.Send(WM_COMMAND, ControlStart);
 }
 
