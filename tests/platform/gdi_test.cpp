@@ -77,6 +77,45 @@ TEST_F(GdiTest, LinesFarOutsideAreClippedAndDrawTheVisiblePart) {
     DeletePens();
 }
 
+// Lines on and just past the edges: the parts inside are drawn, nothing
+// spills into the next row or column.
+TEST_F(GdiTest, LinesAtTheEdgesStayInsideTheRaster) {
+    SelectPen(RGB(255, 0, 0));
+    SetROP2(dc, R2_COPYPEN);
+    MoveToEx(dc, 240, 50, nullptr); // just right of the last column
+    LineTo(dc, 240, 100);
+    MoveToEx(dc, 0, 0, nullptr); // along the top row
+    LineTo(dc, 239, 0);
+    MoveToEx(dc, 10, 268, nullptr); // just below the last row
+    LineTo(dc, 200, 268);
+    EXPECT_EQ(backend.Pixel(239, 70), RGB(255, 0, 0));
+    EXPECT_EQ(backend.Pixel(0, 71), White); // the start of the next row
+    EXPECT_EQ(backend.Pixel(100, 0), RGB(255, 0, 0));
+    EXPECT_EQ(backend.Pixel(100, 267), RGB(255, 0, 0));
+    EXPECT_EQ(backend.Pixel(100, 1), White);
+    DeletePens();
+}
+
+// A frame a reader has kept (a copy sharing the pixels) stays as it was when
+// the raster draws on.
+TEST_F(GdiTest, AFrameKeptByAReaderStaysAsItWas) {
+    const RECT rect{0, 0, 240, 268};
+    FillRect(dc, &rect, brush);
+    const QImage kept = backend.Surface().Image();
+    SelectPen(RGB(255, 0, 0));
+    MoveToEx(dc, 10, 100, nullptr);
+    LineTo(dc, 200, 100);
+    const RECT corner{0, 0, 20, 20};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &corner, black);
+    DeleteObject(black);
+    EXPECT_EQ(kept.pixel(100, 100), qRgb(64, 196, 255));
+    EXPECT_EQ(kept.pixel(5, 5), qRgb(64, 196, 255));
+    EXPECT_EQ(backend.Pixel(100, 100), RGB(255, 0, 0));
+    EXPECT_EQ(backend.Pixel(5, 5), RGB(0, 0, 0));
+    DeletePens();
+}
+
 TEST_F(GdiTest, DeletingTheSelectedPenFallsBackToTheDefault) {
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 255));
     SelectObject(dc, pen);

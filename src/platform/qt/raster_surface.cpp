@@ -84,10 +84,13 @@ QPainter& RasterSurface::Painter() {
     return painter_;
 }
 
+// A caller may keep a copy that shares the pixels: the next write fetches
+// them again, which detaches.
 const QImage& RasterSurface::Image() const {
     if (painter_.isActive()) {
         painter_.end();
     }
+    pixelsFetched_ = false;
     return image_;
 }
 
@@ -98,18 +101,22 @@ int RasterSurface::Height() const {
     return height_;
 }
 
-// The image's pixels, fetched once per drawing call: each accessor of
-// QImage checks for a detach, too dear inside pixel loops.
+// The image's pixels for direct writing, fetched again only after the
+// painter or a reader has had the image: each accessor of QImage checks for
+// a detach, too dear inside pixel loops and even once per line.
 RasterSurface::Pixels RasterSurface::Writable() {
     if (painter_.isActive()) {
         painter_.end();
+        pixelsFetched_ = false;
     }
-    Pixels pixels{};
-    pixels.bits = reinterpret_cast<QRgb*>(image_.bits());
-    pixels.stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    pixels.width = image_.width();
-    pixels.height = image_.height();
-    return pixels;
+    if (!pixelsFetched_) {
+        pixels_.bits = reinterpret_cast<QRgb*>(image_.bits());
+        pixels_.stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        pixels_.width = image_.width();
+        pixels_.height = image_.height();
+        pixelsFetched_ = true;
+    }
+    return pixels_;
 }
 
 void RasterSurface::FillPixels(const Pixels& pixels, int left, int top, int right, int bottom,

@@ -67,6 +67,8 @@ class RasterSurface : public DrawTarget {
     QFont font_;
     int width_;
     int height_;
+    Pixels pixels_{};
+    mutable bool pixelsFetched_ = false;
     int textHeight_ = 0;
     int textAscent_ = 0;
     Glyph glyphs_[GlyphCount];
