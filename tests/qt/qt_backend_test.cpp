@@ -518,6 +518,29 @@ TEST(DeviceWindowRaster, RepaintsWithoutQtsWorkerThreads) {
     ReleaseTargetDc(dc);
 }
 
+// The hidden panel of the received text lays nothing out until it is shown;
+// its text is there all the same.
+TEST(DeviceWindowControls, AHiddenEditGetsItsTextWhenShown) {
+    RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
+    RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+        nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+    DeviceWindow window(*dialogTemplate, raster, 1, DeviceWindowEvents{});
+    window.show();
+    auto* panel = qobject_cast<QLineEdit*>(window.Control(4001));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isHidden());
+    const QString templateText = panel->text();
+    EXPECT_TRUE(window.SetControlText(4001, QStringLiteral("$GPGGA,123519,4807.038")));
+    EXPECT_EQ(panel->text(), templateText);
+    EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,123519,4807.038"));
+    panel->show();
+    EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,123519,4807.038"));
+    EXPECT_TRUE(window.SetControlText(4001, QStringLiteral("$GPGGA,2")));
+    EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,2"));
+    EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,2"));
+}
+
 TEST_F(QtBackendTest, AnotherStartFindsTheRunningCopyAndRaisesIt) {
     QtBackend newStart("/proc/self/exe");
     EXPECT_EQ(newStart.FindWindow(MainWindowClass, nullptr), nullptr)

@@ -211,6 +211,15 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
 }
 
 bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        for (auto kept = hiddenTexts_.begin(); kept != hiddenTexts_.end(); ++kept) {
+            if (Control(kept->first) == watched) {
+                static_cast<QLineEdit*>(watched)->setText(kept->second);
+                hiddenTexts_.erase(kept);
+                break;
+            }
+        }
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed() && events_.paintRequest) {
         events_.paintRequest();
@@ -268,6 +277,7 @@ void DeviceWindow::BuildControl(const DialogItemTemplate& item) {
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, clientArea_);
         edit->setFrame((item.style & WS_BORDER) != 0);
+        edit->installEventFilter(this); // to set a text kept while hidden
         control = edit;
         break;
     }
@@ -305,7 +315,15 @@ bool DeviceWindow::SetControlText(int controlId, const QString& text) {
     if (auto* button = qobject_cast<QPushButton*>(control)) {
         button->setText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(text);
+        // A hidden edit (the panel that shows each cycle's received text)
+        // keeps its text until it is shown: setText lays the whole text out,
+        // most of what a cycle costs in the window.
+        if (edit->isHidden()) {
+            hiddenTexts_[controlId] = text;
+        } else {
+            hiddenTexts_.erase(controlId);
+            edit->setText(text);
+        }
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
     } else {
@@ -320,7 +338,8 @@ QString DeviceWindow::ControlText(int controlId) const {
         return button->text();
     }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        return edit->text();
+        const auto kept = hiddenTexts_.find(controlId);
+        return kept != hiddenTexts_.end() && edit->isHidden() ? kept->second : edit->text();
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         return label->text();

@@ -95,6 +95,8 @@ class DeviceWindow : public QWidget {
     QLabel* caption_ = nullptr;
     ClientArea* clientArea_ = nullptr;
     std::map<int, QWidget*> controls_;
+    // Texts of hidden edits, set on them when they are shown.
+    std::map<int, QString> hiddenTexts_;
     bool closeAllowed_ = false;
 };
 
