@@ -1,6 +1,12 @@
 // The POSIX serial devices behind the COM ports: a fixed table of open
-// terminal devices, their time-outs, and reads driven by poll() against a
-// monotonic clock.
+// terminal devices, their settings, time-outs and receive queues, and reads
+// driven by poll() against a monotonic clock.
+//
+// The receive queue is the device's: nothing reads the driver between two
+// reads, so each read first drains what the driver holds into the slot's
+// queue, keeping the oldest bytes up to its size and dropping the rest,
+// which arrived after the queue was full. The read is then served from the
+// queue. No thread, no allocation.
 #include "platform/serial_device.h"
 
 #include "platform/time_scale.h"
@@ -27,10 +33,34 @@ constexpr long long kNsPerMs = 1000000;
 // deadline in nanoseconds cannot overflow.
 constexpr unsigned long long kForeverMs = 1ull << 40;
 
+// Received bytes wait in the port's own queue of at most this many bytes,
+// the size the system asks for with SetupComm.
+constexpr DWORD kQueueBytes = 1024;
+// One drain reads at most this many times (64 KiB, more than any terminal
+// driver buffers), so a device that never stops sending cannot hold a read.
+constexpr int kMaxDrainReads = 64;
+
 struct ComSlot {
-    bool open;
-    int fd;
+    bool open; // the handle is in use, also while its device is gone
+    int fd;    // -1 while the device is gone (hung up, unplugged)
+    bool terminal;
+    char path[PATH_MAX]; // the COMn entry, to reopen the device behind it
     COMMTIMEOUTS timeouts;
+    bool hasSettings; // settings were applied and are reapplied on a reopen
+    DCB settings;
+    // The receive queue: a ring of queueCount bytes from queueStart, never
+    // more than queueCapacity.
+    DWORD queueCapacity;
+    DWORD queueStart;
+    DWORD queueCount;
+    unsigned char queue[kQueueBytes];
+};
+
+enum class DrainResult {
+    Ok,         // all the driver held is in the queue or dropped
+    EndOfInput, // a regular file at its end
+    HungUp,     // the device hung up or vanished
+    Failed,     // another read error
 };
 
 // A handle is the address of its slot: never null, never the invalid value.
@@ -126,6 +156,215 @@ int PollMsUntil(long long deadline, long long now) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+// Maps the settings record onto the terminal fd: raw mode, rate, framing,
+// flow control, then the modem lines. Everything is checked before anything
+// is applied, so a rejected record leaves the device as it was.
+bool ApplySettings(int fd, const DCB& settings) {
+    speed_t speed = B0;
+    if (!SpeedOfRate(settings.BaudRate, &speed)) {
+        return false;
+    }
+    tcflag_t size = 0;
+    switch (settings.ByteSize) {
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return false;
+    }
+    if (settings.Parity > SPACEPARITY || settings.StopBits > TWOSTOPBITS) {
+        return false;
+    }
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        return false;
+    }
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD | size;
+    tio.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
+    // Parity selects the framing; fParity turns on checking of received bytes.
+    switch (settings.Parity) {
+    case ODDPARITY:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case EVENPARITY:
+        tio.c_cflag |= PARENB;
+        break;
+    case MARKPARITY:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case SPACEPARITY:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
+    }
+    if (settings.Parity != NOPARITY && settings.fParity) {
+        tio.c_iflag |= INPCK;
+    }
+    // One and a half stop bits do not exist here; two is the nearest.
+    if (settings.StopBits != ONESTOPBIT) {
+        tio.c_cflag |= CSTOPB;
+    }
+    if (settings.fOutxCtsFlow) {
+        tio.c_cflag |= CRTSCTS;
+    }
+    if (settings.fOutX) {
+        tio.c_iflag |= IXON;
+    }
+    if (settings.fInX) {
+        tio.c_iflag |= IXOFF;
+    }
+    // Reads never block in the driver; poll() does the waiting.
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        return false;
+    }
+    // Modem lines; a device without them (a pseudo-terminal) refuses these,
+    // which is no error.
+    int raise = 0;
+    int lower = 0;
+    if (settings.fDtrControl == DTR_CONTROL_ENABLE) {
+        raise |= TIOCM_DTR;
+    } else if (settings.fDtrControl == DTR_CONTROL_DISABLE) {
+        lower |= TIOCM_DTR;
+    }
+    if (settings.fRtsControl == RTS_CONTROL_ENABLE) {
+        raise |= TIOCM_RTS;
+    } else if (settings.fRtsControl == RTS_CONTROL_DISABLE) {
+        lower |= TIOCM_RTS;
+    }
+    if (raise != 0) {
+        ioctl(fd, TIOCMBIS, &raise);
+    }
+    if (lower != 0) {
+        ioctl(fd, TIOCMBIC, &lower);
+    }
+    return true;
+}
+
+// Opens the device at path for the table: non-blocking, so that a port
+// waiting for carrier cannot hang the open (it stays so, because reads only
+// read what poll() reported), and locked exclusively. -1 when it cannot.
+int OpenDevice(const char* path) {
+    const int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    // An advisory lock on the device itself: holds against any other open of
+    // it through this table, whatever link was used, and also for root.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseDevice(ComSlot* slot) {
+    if (slot->fd >= 0) {
+        flock(slot->fd, LOCK_UN);
+        close(slot->fd);
+    }
+    slot->fd = -1;
+}
+
+// A device that hung up is closed at once: a USB receiver plugged back in
+// gets its old name again only once nobody holds the dead one.
+void Unplug(ComSlot* slot) {
+    CloseDevice(slot);
+}
+
+// One attempt to reach the device behind the slot's entry again, with the
+// settings that were applied to the handle.
+bool Reopen(ComSlot* slot) {
+    const int fd = OpenDevice(slot->path);
+    if (fd < 0) {
+        return false;
+    }
+    if (slot->hasSettings && !ApplySettings(fd, slot->settings)) {
+        flock(fd, LOCK_UN);
+        close(fd);
+        return false;
+    }
+    slot->fd = fd;
+    slot->terminal = isatty(fd) != 0;
+    return true;
+}
+
+bool IsHangUp(int error) {
+    return error == EIO || error == ENODEV || error == ENXIO || error == EBADF;
+}
+
+// Moves what the driver holds into the receive queue, oldest first. Bytes
+// for which the queue has no room arrived while it was full and are read
+// and dropped, as the device drops them.
+DrainResult Drain(ComSlot* slot) {
+    unsigned char dropped[kQueueBytes];
+    for (int reads = 0; reads < kMaxDrainReads; ++reads) {
+        unsigned char* into = dropped;
+        std::size_t room = sizeof dropped;
+        const bool keep = slot->queueCount < slot->queueCapacity;
+        if (keep) {
+            const DWORD end = (slot->queueStart + slot->queueCount) % kQueueBytes;
+            const DWORD free = slot->queueCapacity - slot->queueCount;
+            into = slot->queue + end;
+            room = free < kQueueBytes - end ? free : kQueueBytes - end;
+        }
+        const ssize_t got = read(slot->fd, into, room);
+        if (got > 0) {
+            if (keep) {
+                slot->queueCount += static_cast<DWORD>(got);
+            }
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && errno == EAGAIN) {
+            return DrainResult::Ok;
+        }
+        // End of input: a hung-up terminal, or the end of a regular file.
+        if (got == 0) {
+            return slot->terminal ? DrainResult::HungUp : DrainResult::EndOfInput;
+        }
+        return IsHangUp(errno) ? DrainResult::HungUp : DrainResult::Failed;
+    }
+    return DrainResult::Ok;
+}
+
+// Moves up to max bytes from the front of the queue to bytes.
+DWORD Take(ComSlot* slot, unsigned char* bytes, DWORD max) {
+    DWORD taken = 0;
+    while (taken < max && slot->queueCount > 0) {
+        const DWORD run = kQueueBytes - slot->queueStart;
+        DWORD n = slot->queueCount < run ? slot->queueCount : run;
+        if (n > max - taken) {
+            n = max - taken;
+        }
+        std::memcpy(bytes + taken, slot->queue + slot->queueStart, n);
+        taken += n;
+        slot->queueStart = (slot->queueStart + n) % kQueueBytes;
+        slot->queueCount -= n;
+    }
+    if (slot->queueCount == 0) {
+        slot->queueStart = 0;
+    }
+    return taken;
+}
+
 } // namespace
 
 HANDLE OpenComDevice(const wchar_t* deviceName, const char* programDirectory) {
@@ -133,33 +372,30 @@ HANDLE OpenComDevice(const wchar_t* deviceName, const char* programDirectory) {
     if (port < 0 || programDirectory == nullptr || programDirectory[0] == '\0') {
         return INVALID_HANDLE_VALUE;
     }
-    const std::size_t directoryLength = std::strlen(programDirectory);
-    const char* separator = programDirectory[directoryLength - 1] == '/' ? "" : "/";
-    char path[PATH_MAX];
-    const int pathLength =
-        std::snprintf(path, sizeof path, "%s%sCOM%d", programDirectory, separator, port);
-    if (pathLength < 0 || static_cast<std::size_t>(pathLength) >= sizeof path) {
-        return INVALID_HANDLE_VALUE;
-    }
     ComSlot* slot = FreeSlot();
     if (slot == nullptr) {
         return INVALID_HANDLE_VALUE;
     }
-    // Non-blocking, so that a port waiting for carrier cannot hang the open;
-    // it stays so, because reads only read what poll() reported.
-    const int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    const std::size_t directoryLength = std::strlen(programDirectory);
+    const char* separator = programDirectory[directoryLength - 1] == '/' ? "" : "/";
+    const int pathLength = std::snprintf(slot->path, sizeof slot->path, "%s%sCOM%d",
+                                         programDirectory, separator, port);
+    if (pathLength < 0 || static_cast<std::size_t>(pathLength) >= sizeof slot->path) {
         return INVALID_HANDLE_VALUE;
     }
-    // An advisory lock on the device itself: holds against any other open of
-    // it through this table, whatever link was used, and also for root.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
+    const int fd = OpenDevice(slot->path);
+    if (fd < 0) {
         return INVALID_HANDLE_VALUE;
     }
     slot->open = true;
     slot->fd = fd;
+    slot->terminal = isatty(fd) != 0;
     slot->timeouts = COMMTIMEOUTS{};
+    slot->hasSettings = false;
+    slot->settings = DCB{};
+    slot->queueCapacity = kQueueBytes;
+    slot->queueStart = 0;
+    slot->queueCount = 0;
     return static_cast<HANDLE>(slot);
 }
 
@@ -167,9 +403,19 @@ bool IsComDeviceHandle(HANDLE handle) {
     return SlotOf(handle) != nullptr;
 }
 
-BOOL ComDeviceSetupComm(HANDLE handle, DWORD, DWORD) {
-    // The kernel owns the queues; their sizes are not ours to set.
-    return SlotOf(handle) != nullptr ? TRUE : FALSE;
+BOOL ComDeviceSetupComm(HANDLE handle, DWORD inQueue, DWORD) {
+    ComSlot* slot = SlotOf(handle);
+    if (slot == nullptr) {
+        return FALSE;
+    }
+    // The receive queue takes the size asked for, up to the slot's buffer;
+    // bytes beyond a smaller size already waiting are dropped as overflow.
+    // Nothing is ever transmitted, so the transmit size does not matter.
+    slot->queueCapacity = inQueue == 0 || inQueue > kQueueBytes ? kQueueBytes : inQueue;
+    if (slot->queueCount > slot->queueCapacity) {
+        slot->queueCount = slot->queueCapacity;
+    }
+    return TRUE;
 }
 
 BOOL ComDeviceSetTimeouts(HANDLE handle, const COMMTIMEOUTS* timeouts) {
@@ -183,7 +429,7 @@ BOOL ComDeviceSetTimeouts(HANDLE handle, const COMMTIMEOUTS* timeouts) {
 
 BOOL ComDeviceGetState(HANDLE handle, DCB* settings) {
     ComSlot* slot = SlotOf(handle);
-    if (slot == nullptr || settings == nullptr) {
+    if (slot == nullptr || settings == nullptr || slot->fd < 0) {
         return FALSE;
     }
     termios tio{};
@@ -237,104 +483,14 @@ BOOL ComDeviceGetState(HANDLE handle, DCB* settings) {
 
 BOOL ComDeviceSetState(HANDLE handle, const DCB* settings) {
     ComSlot* slot = SlotOf(handle);
-    if (slot == nullptr || settings == nullptr) {
+    if (slot == nullptr || settings == nullptr || slot->fd < 0) {
         return FALSE;
     }
-    // Everything is checked before anything is applied, so a rejected record
-    // leaves the port as it was.
-    speed_t speed = B0;
-    if (!SpeedOfRate(settings->BaudRate, &speed)) {
+    if (!ApplySettings(slot->fd, *settings)) {
         return FALSE;
     }
-    tcflag_t size = 0;
-    switch (settings->ByteSize) {
-    case 5:
-        size = CS5;
-        break;
-    case 6:
-        size = CS6;
-        break;
-    case 7:
-        size = CS7;
-        break;
-    case 8:
-        size = CS8;
-        break;
-    default:
-        return FALSE;
-    }
-    if (settings->Parity > SPACEPARITY || settings->StopBits > TWOSTOPBITS) {
-        return FALSE;
-    }
-    termios tio{};
-    if (tcgetattr(slot->fd, &tio) != 0) {
-        return FALSE;
-    }
-    cfmakeraw(&tio);
-    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-    tio.c_cflag |= CLOCAL | CREAD | size;
-    tio.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
-    // Parity selects the framing; fParity turns on checking of received bytes.
-    switch (settings->Parity) {
-    case ODDPARITY:
-        tio.c_cflag |= PARENB | PARODD;
-        break;
-    case EVENPARITY:
-        tio.c_cflag |= PARENB;
-        break;
-    case MARKPARITY:
-        tio.c_cflag |= PARENB | PARODD | CMSPAR;
-        break;
-    case SPACEPARITY:
-        tio.c_cflag |= PARENB | CMSPAR;
-        break;
-    default:
-        break;
-    }
-    if (settings->Parity != NOPARITY && settings->fParity) {
-        tio.c_iflag |= INPCK;
-    }
-    // One and a half stop bits do not exist here; two is the nearest.
-    if (settings->StopBits != ONESTOPBIT) {
-        tio.c_cflag |= CSTOPB;
-    }
-    if (settings->fOutxCtsFlow) {
-        tio.c_cflag |= CRTSCTS;
-    }
-    if (settings->fOutX) {
-        tio.c_iflag |= IXON;
-    }
-    if (settings->fInX) {
-        tio.c_iflag |= IXOFF;
-    }
-    // Reads never block in the driver; poll() does the waiting.
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    cfsetispeed(&tio, speed);
-    cfsetospeed(&tio, speed);
-    if (tcsetattr(slot->fd, TCSANOW, &tio) != 0) {
-        return FALSE;
-    }
-    // Modem lines; a device without them (a pseudo-terminal) refuses these,
-    // which is no error.
-    int raise = 0;
-    int lower = 0;
-    if (settings->fDtrControl == DTR_CONTROL_ENABLE) {
-        raise |= TIOCM_DTR;
-    } else if (settings->fDtrControl == DTR_CONTROL_DISABLE) {
-        lower |= TIOCM_DTR;
-    }
-    if (settings->fRtsControl == RTS_CONTROL_ENABLE) {
-        raise |= TIOCM_RTS;
-    } else if (settings->fRtsControl == RTS_CONTROL_DISABLE) {
-        lower |= TIOCM_RTS;
-    }
-    if (raise != 0) {
-        ioctl(slot->fd, TIOCMBIS, &raise);
-    }
-    if (lower != 0) {
-        ioctl(slot->fd, TIOCMBIC, &lower);
-    }
+    slot->settings = *settings;
+    slot->hasSettings = true;
     return TRUE;
 }
 
@@ -345,6 +501,13 @@ BOOL ComDevicePurge(HANDLE handle, DWORD flags) {
     }
     const bool received = (flags & PURGE_RXCLEAR) != 0;
     const bool sent = (flags & PURGE_TXCLEAR) != 0;
+    if (received) {
+        slot->queueStart = 0;
+        slot->queueCount = 0;
+    }
+    if (slot->fd < 0) {
+        return TRUE;
+    }
     int queue = 0;
     if (received && sent) {
         queue = TCIOFLUSH;
@@ -358,10 +521,12 @@ BOOL ComDevicePurge(HANDLE handle, DWORD flags) {
     return tcflush(slot->fd, queue) == 0 ? TRUE : FALSE;
 }
 
-// Reads until bytesToRead bytes have arrived, the interval time-out passes
-// after a byte without another, or the total time-out ends. A hang-up or read
-// error ends the read too: with bytes already read they are returned as a
-// success, otherwise the read fails.
+// Serves the receive queue first, then waits for more until bytesToRead
+// bytes have arrived, the interval time-out passes after a byte without
+// another, or the total time-out ends. A device that hangs up is closed at
+// once and the read ends: with bytes already read they are returned as a
+// success, otherwise the read fails. A later read first tries once to reopen
+// the device at the port's entry and fails at once when it is not there.
 BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesRead) {
     if (bytesRead == nullptr) {
         return FALSE;
@@ -370,6 +535,11 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
     ComSlot* slot = SlotOf(handle);
     if (slot == nullptr || (buffer == nullptr && bytesToRead > 0)) {
         return FALSE;
+    }
+    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+    if (slot->fd < 0 && !Reopen(slot)) {
+        *bytesRead = Take(slot, bytes, bytesToRead);
+        return *bytesRead > 0 ? TRUE : FALSE;
     }
     const COMMTIMEOUTS& timeouts = slot->timeouts;
     const DWORD interval = timeouts.ReadIntervalTimeout;
@@ -385,11 +555,12 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
     const long long totalDeadline = MonotonicNs() + ScaledTimeoutNs(totalMs);
     const long long intervalNs = ScaledTimeoutNs(interval);
 
-    unsigned char* bytes = static_cast<unsigned char*>(buffer);
-    DWORD count = 0;
-    long long lastByteTime = 0;
+    // What arrived since the last read waits in the queue (or was dropped).
+    DrainResult state = Drain(slot);
+    DWORD count = Take(slot, bytes, bytesToRead);
+    long long lastByteTime = count > 0 ? MonotonicNs() : 0;
     bool failed = false;
-    while (count < bytesToRead) {
+    while (count < bytesToRead && state == DrainResult::Ok) {
         int waitMs = -1;
         if (immediate) {
             waitMs = 0;
@@ -427,21 +598,22 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
             }
             continue;
         }
-        // Readable, hung up or in error: read() tells which.
-        const ssize_t got = read(slot->fd, bytes + count, bytesToRead - count);
-        if (got > 0) {
-            count += static_cast<DWORD>(got);
+        state = Drain(slot);
+        const DWORD taken = Take(slot, bytes + count, bytesToRead - count);
+        if (taken > 0) {
+            count += taken;
             lastByteTime = MonotonicNs();
-            continue;
+        } else if (state == DrainResult::Ok &&
+                   (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            // Hung up with nothing left to read: poll() would report it
+            // again at once, for ever.
+            state = DrainResult::HungUp;
         }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        // End of input (a hung-up terminal, the end of a regular file) or an
-        // error such as EIO from a terminal whose other side went away.
-        failed = true;
-        break;
     }
+    if (state == DrainResult::HungUp) {
+        Unplug(slot);
+    }
+    failed = failed || state != DrainResult::Ok;
     if (failed && count == 0) {
         return FALSE;
     }
@@ -454,9 +626,8 @@ BOOL ComDeviceClose(HANDLE handle) {
     if (slot == nullptr) {
         return FALSE;
     }
-    flock(slot->fd, LOCK_UN);
-    close(slot->fd);
+    CloseDevice(slot);
     slot->open = false;
-    slot->fd = -1;
+    slot->queueCount = 0;
     return TRUE;
 }
