@@ -336,9 +336,16 @@ DrainResult Drain(ComSlot* slot) {
         if (got < 0 && errno == EAGAIN) {
             return DrainResult::Ok;
         }
-        // End of input: a hung-up terminal, or the end of a regular file.
+        // A terminal in raw mode without a minimum count reads 0 bytes both
+        // when nothing waits and after a hang-up; poll() tells them apart.
+        if (got == 0 && slot->terminal) {
+            pollfd state{slot->fd, POLLIN, 0};
+            const bool hungUp =
+                poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            return hungUp ? DrainResult::HungUp : DrainResult::Ok;
+        }
         if (got == 0) {
-            return slot->terminal ? DrainResult::HungUp : DrainResult::EndOfInput;
+            return DrainResult::EndOfInput; // a regular file at its end
         }
         return IsHangUp(errno) ? DrainResult::HungUp : DrainResult::Failed;
     }

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,37 @@ class SerialDeviceTest : public ::testing::Test {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         return {ok, std::string(buffer, count),
                 std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()};
+    }
+
+    // Waits until the slave's input holds count bytes: everything sent has
+    // passed the pty and waits for the next read.
+    void WaitUntilWaiting(int count) {
+        const int fd = open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int waiting = 0;
+        while (ioctl(fd, FIONREAD, &waiting) == 0 && waiting < count &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        close(fd);
+        ASSERT_EQ(waiting, count);
+    }
+
+    // A new pseudo-terminal linked at COM6 in place of the old one, as a
+    // receiver plugged in again comes back at its old entry.
+    void PlugInAnotherReceiver() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        char name[128];
+        ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+        slavePath = name;
+        const std::string entry = directory + "/COM6";
+        const std::string fresh = directory + "/COM6.new";
+        ASSERT_EQ(symlink(slavePath.c_str(), fresh.c_str()), 0);
+        ASSERT_EQ(rename(fresh.c_str(), entry.c_str()), 0);
     }
 
     void CloseMaster() {
@@ -432,6 +465,123 @@ TEST_F(SerialDeviceTest, PurgeDiscardsBytesAlreadyWaiting) {
     EXPECT_EQ(Read(1024).data, "fresh");
     EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR | PURGE_TXCLEAR));
     EXPECT_TRUE(ComDevicePurge(port, PURGE_TXCLEAR));
+}
+
+// Bytes numbered by their position, so that any slice shows where it came
+// from.
+std::string Numbered(int first, int count) {
+    std::string bytes;
+    for (int i = first; i < first + count; ++i) {
+        bytes += static_cast<char>('0' + i % 64);
+    }
+    return bytes;
+}
+
+TEST_F(SerialDeviceTest, QueueKeepsTheOldest1024BytesAndDropsWhatArrivesWhileItIsFull) {
+    OpenPort(20, 1, 1);
+    ASSERT_TRUE(ComDeviceSetupComm(port, 1024, 1024));
+    const std::string sent = Numbered(0, 3000);
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        Send(std::string_view(sent).substr(chunk * 1000, 1000));
+    }
+    WaitUntilWaiting(3000);
+    const ReadResult first = Read(1024);
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.data, sent.substr(0, 1024));
+    // The other 1976 bytes arrived while the queue was full.
+    Send("$GPGGA,after\r\n");
+    const ReadResult second = Read(1024);
+    EXPECT_TRUE(second.ok);
+    EXPECT_EQ(second.data, "$GPGGA,after\r\n");
+}
+
+TEST_F(SerialDeviceTest, ShortReadsServeTheQueueInOrderAndPurgeEmptiesIt) {
+    struct Case {
+        const char* name;
+        DWORD queueSize; // asked of SetupComm
+        int sent;
+        DWORD firstRead;
+        bool purge; // after the first read
+        std::string secondRead;
+    };
+    const Case cases[] = {
+        {"rest of the queue first", 1024, 900, 100, false, Numbered(100, 800) + "new"},
+        {"purged", 1024, 900, 100, true, "new"},
+        {"smaller queue", 300, 900, 100, false, Numbered(100, 200) + "new"},
+        {"larger queue is capped", 4096, 3000, 1000, false, Numbered(1000, 24) + "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPort(20, 1, 1);
+        ASSERT_TRUE(ComDeviceSetupComm(port, c.queueSize, 1024));
+        Send(Numbered(0, c.sent));
+        WaitUntilWaiting(c.sent);
+        EXPECT_EQ(Read(c.firstRead).data, Numbered(0, static_cast<int>(c.firstRead)));
+        if (c.purge) {
+            EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR | PURGE_TXCLEAR));
+        }
+        Send("new");
+        WaitUntilWaiting(3);
+        EXPECT_EQ(Read(2048).data, c.secondRead);
+        ASSERT_TRUE(ComDeviceClose(port));
+    }
+}
+
+// CPU time of this thread, in microseconds.
+long long ThreadCpuMicroseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
+           usage.ru_stime.tv_usec;
+}
+
+TEST_F(SerialDeviceTest, UnpluggedReceiverIsReopenedBehindTheSameHandleWithItsSettings) {
+    OpenPort(20, 1, 1);
+    DCB settings = Settings(9600, 8, NOPARITY, TWOSTOPBITS);
+    ASSERT_TRUE(ComDeviceSetState(port, &settings));
+    Send("$GPGGA,before\r\n");
+    EXPECT_EQ(Read(1024).data, "$GPGGA,before\r\n");
+
+    // Pulled out: the read that meets the hang-up closes the dead device at
+    // once, so that its name is free for the device when it comes back.
+    const std::string deadPath = slavePath;
+    CloseMaster();
+    EXPECT_FALSE(Read(1024).ok);
+    EXPECT_TRUE(IsComDeviceHandle(port));
+    EXPECT_NE(access(deadPath.c_str(), F_OK), 0) << deadPath << " is still held";
+
+    // While it is gone, reads fail at once and cost next to nothing: the
+    // system reads every 4 s, and under 0.1 % of a core leaves 4 ms a read;
+    // these may use 1 ms each. Spinning on the dead device until the read's
+    // time-out would take about a second each.
+    constexpr int Reads = 20;
+    int readsWithData = 0;
+    const long long cpuBefore = ThreadCpuMicroseconds();
+    for (int i = 0; i < Reads; ++i) {
+        const ReadResult result = Read(1024);
+        readsWithData += result.ok || !result.data.empty() ? 1 : 0;
+    }
+    EXPECT_LT(ThreadCpuMicroseconds() - cpuBefore, Reads * 1000LL);
+    EXPECT_EQ(readsWithData, 0);
+
+    PlugInAnotherReceiver();
+    Send("$GPGGA,after\r\n");
+    const ReadResult resumed = Read(1024);
+    EXPECT_TRUE(resumed.ok);
+    EXPECT_EQ(resumed.data, "$GPGGA,after\r\n");
+    DCB present{};
+    present.DCBlength = sizeof(DCB);
+    ASSERT_TRUE(ComDeviceGetState(port, &present));
+    EXPECT_EQ(present.BaudRate, 9600u);
+    EXPECT_EQ(present.StopBits, TWOSTOPBITS);
+    // Held exclusively again.
+    EXPECT_EQ(Open(L"COM6:"), INVALID_HANDLE_VALUE);
+    // The time-outs came along: the interval time-out still ends a read at a
+    // gap (without it the read would wait for 1024 bytes).
+    Send("$GP");
+    const ReadResult partial = Read(1024);
+    EXPECT_EQ(partial.data, "$GP");
+    EXPECT_LT(partial.ms, 1000);
 }
 
 } // namespace
