@@ -1,6 +1,6 @@
-// The bridge for real receivers: only sound GGA sentences go through, as
-// $GPGGA with a fresh checksum, and the system reads the capture's positions
-// from them.
+// The bridge for real receivers: only sound GGA and RMC sentences go
+// through, as $GPGGA and $GPRMC with a fresh checksum, at most one burst a
+// second, and the system reads the capture's positions from them.
 #include "bridge.h"
 #include "sentences.h"
 
@@ -73,27 +73,161 @@ TEST(GgaBridge, DamagedGgaSentencesAreDropped) {
     }
 }
 
-TEST(GgaBridge, RunsFromInputToOutputUntilTheInputEnds) {
+TEST(GgaBridge, RunsFromInputToOutputUntilTheInputEndsAndSendsTheLastFixInOneWrite) {
     int input[2];
     int output[2];
     ASSERT_EQ(pipe(input), 0);
     ASSERT_EQ(pipe(output), 0);
-    const std::string gga =
-        Sentence("GNGGA,135651.997,5543.0328,N,03724.7198,E,1,06,01.8,165.6,M,14.6,M,,");
-    const std::string received = "$GNRMC,1*00\r\n" + gga + gga;
+    const std::string rmcBody = "GNRMC,135651.997,A,5543.0328,N,03724.7198,E,0.2,61.4,230394,,,A";
+    const std::string olderGga =
+        Sentence("GNGGA,135650.997,5543.0327,N,03724.7198,E,1,06,01.8,165.6,M,14.6,M,,");
+    const std::string ggaBody =
+        "GNGGA,135651.997,5543.0328,N,03724.7198,E,1,06,01.8,165.6,M,14.6,M,,";
+    // RMC first, as many receivers send it; the older GGA of the same second
+    // is replaced by the newer one.
+    const std::string received = "$GNRMC,1*00\r\n" + olderGga + Sentence(rmcBody) +
+                                 "$GNGSV,1,1,00*00\r\n" + Sentence(ggaBody);
     ASSERT_EQ(write(input[1], received.data(), received.size()),
               static_cast<ssize_t>(received.size()));
     close(input[1]);
     std::string error;
-    EXPECT_TRUE(RunBridge(input[0], output[1], nullptr, &error)) << error;
+    EXPECT_TRUE(RunBridge(input[0], output[1], BridgeOptions{}, nullptr, &error)) << error;
     close(input[0]);
     close(output[1]);
     char buffer[1024];
     const ssize_t got = read(output[0], buffer, sizeof buffer);
+    char more = 0;
+    EXPECT_EQ(read(output[0], &more, 1), 0) << "more than one write";
     close(output[0]);
-    const std::string expected = Sentence("GPGGA" + gga.substr(6, gga.find('*') - 6));
     EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
-              expected + expected);
+              Sentence("GP" + ggaBody.substr(2)) + Sentence("GP" + rmcBody.substr(2)));
+}
+
+TEST(GgaBridge, PassesSoundRmcSentencesOfEveryTalkerAsGp) {
+    const std::string body = "GNRMC,003958.00,A,4552.65403,S,17030.00672,E,0.020,,120419,,,A,V";
+    std::string damaged = Sentence(body);
+    damaged[10] = '7';
+    std::vector<std::string> forwarded;
+    GgaBridge bridge;
+    bridge.Feed(Sentence(body) + damaged + "$GNRMC,003958.00,A*00\r\n", &forwarded);
+    EXPECT_EQ(forwarded, std::vector<std::string>{Sentence("GP" + body.substr(2))});
+    EXPECT_EQ(bridge.Damaged(), 2);
+}
+
+TEST(FixTime, GgaAndRmcOfOneFixCompareEqual) {
+    struct Case {
+        const char* sentence;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"$GPGGA,123519,4807.038,N*00", "123519"},
+        {"$GPRMC,123519.00,A*00", "123519"},
+        {"$GNGGA,123519.000,4807.038,N*00", "123519"},
+        {"$GPGGA,123519.50,4807.038,N*00", "123519.5"},
+        {"$GPRMC,123519.5*00\r\n", "123519.5"},
+        {"$GPGGA,,,,*00", ""},
+        {"$GPGGA", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FixTime(c.sentence), c.time) << c.sentence;
+    }
+}
+
+// The pairing on a clock of sixteenths of a second, exact in binary: each
+// script lists what the receiver sent at which tick; the bridge is asked for
+// a burst at every tick, after that tick's sentences.
+struct Sent {
+    int tick;
+    std::string sentence;
+};
+struct Taken {
+    int tick;
+    std::string burst;
+    bool operator==(const Taken&) const = default;
+};
+void PrintTo(const Taken& taken, std::ostream* out) {
+    *out << "tick " << taken.tick << ": " << taken.burst;
+}
+
+std::vector<Taken> Pair(const std::vector<Sent>& script, int lastTick) {
+    BurstPairing pairing(1.0);
+    std::vector<Taken> taken;
+    std::size_t next = 0;
+    for (int tick = 0; tick <= lastTick; ++tick) {
+        const double now = tick / 16.0;
+        for (; next < script.size() && script[next].tick == tick; ++next) {
+            pairing.Receive(script[next].sentence, now);
+        }
+        std::string burst;
+        if (pairing.TakeBurst(now, &burst)) {
+            taken.push_back({tick, burst});
+        }
+    }
+    return taken;
+}
+
+std::string Gga(int second, int tenth = 0) {
+    char body[96];
+    std::snprintf(body, sizeof body,
+                  "GPGGA,1200%02d.%d0,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,", second, tenth);
+    return Sentence(body);
+}
+
+std::string Rmc(int second, int tenth = 0) {
+    char body[96];
+    std::snprintf(body, sizeof body,
+                  "GPRMC,1200%02d.%d,A,4807.038,N,01131.000,E,022.4,084.4,230394,,", second, tenth);
+    return Sentence(body);
+}
+
+TEST(BurstPairing, OneBurstASecondOfTheNewestGgaAndItsRmc) {
+    struct Case {
+        const char* name;
+        std::vector<Sent> script;
+        int lastTick;
+        std::vector<Taken> expected;
+    };
+    std::vector<Sent> tenHertz;
+    for (int tenth = 0; tenth < 20; ++tenth) {
+        // Ten GGA a second, each followed by its RMC one tick later.
+        const int tick = tenth * 16 / 10;
+        tenHertz.push_back({tick, Gga(tenth / 10, tenth % 10)});
+        tenHertz.push_back({tick + 1, Rmc(tenth / 10, tenth % 10)});
+    }
+    const Case cases[] = {
+        {"GGA first, RMC later in the same second",
+         {{0, Gga(0)}, {11, Rmc(0)}, {16, Gga(1)}, {27, Rmc(1)}, {32, Gga(2)}, {43, Rmc(2)}},
+         48,
+         // Nothing tells yet that the receiver sends RMC: the first GGA goes alone.
+         {{0, Gga(0)}, {27, Gga(1) + Rmc(1)}, {43, Gga(2) + Rmc(2)}}},
+        {"RMC first",
+         {{0, Rmc(0)}, {5, Gga(0)}, {16, Rmc(1)}, {21, Gga(1)}, {32, Rmc(2)}, {37, Gga(2)}},
+         48,
+         {{5, Gga(0) + Rmc(0)}, {21, Gga(1) + Rmc(1)}, {37, Gga(2) + Rmc(2)}}},
+        {"only GGA, four a second: the newest each second",
+         {{0, Gga(0, 0)},
+          {4, Gga(0, 2)},
+          {8, Gga(0, 5)},
+          {12, Gga(0, 7)},
+          {16, Gga(1, 0)},
+          {20, Gga(1, 2)},
+          {32, Gga(2, 0)}},
+         40,
+         {{0, Gga(0, 0)}, {16, Gga(1, 0)}, {32, Gga(2, 0)}}},
+        {"ten fixes a second",
+         tenHertz,
+         40,
+         // The newest complete fix when a second has passed.
+         {{0, Gga(0, 0)}, {16, Gga(0, 9) + Rmc(0, 9)}, {32, Gga(1, 9) + Rmc(1, 9)}}},
+        {"an RMC that never matches holds a GGA for a second at most",
+         {{0, Gga(0)}, {8, Rmc(7)}, {16, Gga(1)}, {24, Rmc(8)}, {32, Gga(2)}},
+         48,
+         {{0, Gga(0)}, {32, Gga(2)}}},
+        {"no GGA, no burst", {{0, Rmc(0)}, {16, Rmc(1)}}, 40, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Pair(c.script, c.lastTick), c.expected) << c.name;
+    }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -169,7 +303,12 @@ TEST(GgaBridge, EveryCaptureGivesTextsThatTheSystemReadsWithTheCapturesPositions
         SCOPED_TRACE(capture);
         const std::string bytes = ReadFile(capture);
         const std::vector<std::string> sound = SoundGgaSentences(bytes);
-        const std::vector<std::string> forwarded = Bridged(bytes, 64);
+        std::vector<std::string> forwarded;
+        for (const std::string& sentence : Bridged(bytes, 64)) {
+            if (sentence.rfind("$GPGGA,", 0) == 0) {
+                forwarded.push_back(sentence);
+            }
+        }
         ASSERT_EQ(forwarded.size(), sound.size());
 
         std::string bridged;

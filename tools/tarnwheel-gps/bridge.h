@@ -1,8 +1,12 @@
-// A real receiver passed on to the system: of everything it sends, only the
-// GGA sentences go through, each as it arrives, its talker written as GP and
-// its checksum recomputed, so that every text the system reads begins with
-// the "$GPGGA" sentence it takes. Receivers that send RMC, GSV or TXT first,
-// or use the GN, GL or other talkers, then show a position too.
+// A real receiver passed on to the system. Of everything it sends only the
+// sound GGA and RMC sentences are used, their talker written as GP and their
+// checksum recomputed, and at most one burst a second goes out: the newest
+// GGA received since the last burst, then the RMC of the same fix when the
+// receiver sends one. Every text the system reads then begins with the
+// "$GPGGA" sentence it takes, raw-data.txt carries the date, and four
+// seconds stay far below the 1024 bytes of one read, even from a receiver
+// that sends RMC, GSV or TXT first, uses the GN or GL talkers, or sends ten
+// fixes a second.
 #pragma once
 
 #include <cstdio>
@@ -10,13 +14,15 @@
 #include <string_view>
 #include <vector>
 
+// The sentence reader: splits received bytes into sentences and keeps the
+// sound GGA and RMC ones, rewritten.
 class GgaBridge {
   public:
-    // Takes received bytes in any pieces; appends to forwarded each GGA
-    // sentence they complete, rewritten and ended with CR LF. A GGA sentence
-    // whose checksum is missing or wrong, or that is cut off by the next '$',
-    // is dropped as damaged: a recomputed checksum must not vouch for text
-    // that the line has garbled.
+    // Takes received bytes in any pieces; appends to forwarded each GGA or
+    // RMC sentence they complete, rewritten as $GPGGA or $GPRMC and ended
+    // with CR LF. A GGA or RMC sentence whose checksum is missing or wrong,
+    // or that is cut off by the next '$', is dropped as damaged: a
+    // recomputed checksum must not vouch for text that the line has garbled.
     void Feed(std::string_view bytes, std::vector<std::string>* forwarded);
 
     long long Forwarded() const { return forwarded_; }
@@ -34,8 +40,82 @@ class GgaBridge {
     long long damaged_ = 0;
 };
 
+// The time field of a sentence ("$GPGGA,123519.00,..." gives "123519"):
+// whole seconds and any fraction without its trailing zeros, so that GGA and
+// RMC of the same fix compare equal. Empty when the field is empty.
+std::string FixTime(std::string_view sentence);
+
+// Pairs the rewritten GGA and RMC sentences into bursts, one a second at
+// most, by the clock the caller passes (seconds; any origin).
+class BurstPairing {
+  public:
+    // secondsPerBurst: the shortest time between two bursts (1 s, divided by
+    // the time scale of a quickened replay).
+    explicit BurstPairing(double secondsPerBurst);
+
+    // A rewritten GGA or RMC sentence received at now.
+    void Receive(const std::string& sentence, double now);
+    // The burst due at now, if any: the newest GGA since the last burst,
+    // followed by the RMC with its time field. It is due once a second has
+    // passed since the last burst and the RMC is there, or the receiver has
+    // sent no RMC lately, or the RMC is later than it would be in the same
+    // second's output. An RMC received before its GGA pairs as well. When
+    // the newest GGA still waits for its RMC but an older one since the last
+    // burst has its RMC, that complete fix goes at once.
+    bool TakeBurst(double now, std::string* burst);
+    // When TakeBurst may next give a burst; a time far ahead when nothing
+    // waits.
+    double NextDue() const;
+
+  private:
+    double secondsPerBurst_;
+    double lastBurst_ = -1e300;
+    std::string gga_; // empty: none since the last burst
+    std::string ggaTime_;
+    double ggaReceived_ = 0.0;
+    double waitingSince_ = 0.0; // when the first GGA since the last burst came
+    std::string pairedRmc_;     // the RMC of gga_, once known
+    std::string completeGga_;   // the newest GGA with its RMC, replaced by gga_
+    std::string completeRmc_;
+    std::string rmc_; // the newest RMC, for a GGA that follows it
+    std::string rmcTime_;
+    double rmcReceived_ = -1e300;
+};
+
+struct BridgeOptions {
+    double timeScale = 1.0;
+};
+
 // Reads the receiver from inputFd until its end (or a stop request) and
-// writes each forwarded sentence to outputFd at once, in one piece;
-// reports each on log (null: quiet). False, with a message in error, when
-// reading fails (a receiver unplugged).
-bool RunBridge(int inputFd, int outputFd, std::FILE* log, std::string* error);
+// writes each burst to outputFd at once, in one write, so that a read never
+// starts in the middle of it; reports each on log (null: quiet). False, with
+// a message in error, when reading fails (a receiver unplugged).
+bool RunBridge(int inputFd, int outputFd, const BridgeOptions& options, std::FILE* log,
+               std::string* error);
+
+// How a pumped input ended: at its end (a file, or gpsd closing the
+// connection), on a stop request, or in a read error.
+enum class StreamEnd { Ended, Stopped, Failed };
+
+// The bridge's state while it runs: the sentence reader, the pairing and
+// where bursts go; one of them lives for the whole run, also across the
+// reconnections to gpsd.
+class BridgeRun {
+  public:
+    BridgeRun(int outputFd, const BridgeOptions& options, std::FILE* log);
+
+    // Pumps bytes from fd into the bridge until the input ends, a stop is
+    // requested or reading fails (with a message in error). gpsdLines: the
+    // input is a gpsd watch stream, whose JSON lines are skipped.
+    StreamEnd Pump(int fd, bool gpsdLines, std::string* error);
+
+  private:
+    void SendDue(double now);
+
+    int outputFd_;
+    std::FILE* log_;
+    GgaBridge reader_;
+    BurstPairing pairing_;
+    std::vector<std::string> sentences_;
+    long long bursts_ = 0;
+};

@@ -5,6 +5,8 @@
 #include "bridge.h"
 #include "flight_file.h"
 #include "fly.h"
+#include "gpsd_client.h"
+#include "line_pace.h"
 #include "options.h"
 #include "render.h"
 #include "replay.h"
@@ -171,6 +173,14 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
     if (input == nullptr) {
         return Fail("cannot open " + options.file + ": " + std::strerror(errno));
     }
+    // The size now: what the program appends while the replay runs (its
+    // raw-data.txt records what it is sent) is not played back to it again.
+    const long long endOffset = SizeWhenOpened(input);
+    if (options.timeScale != 1.0) {
+        std::printf("time scale %g: run tarnwheel with the same scale, "
+                    "TARNWHEEL_TIME_SCALE=%g tarnwheel, or its cycles will not keep pace\n",
+                    options.timeScale, options.timeScale);
+    }
     SimTerminal terminal;
     if (!OpenLine(options, &terminal)) {
         std::fclose(input);
@@ -178,6 +188,7 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
     }
     LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
     ReplayOptions replay;
+    replay.endOffset = endOffset;
     replay.paceBySecond = options.paceBySecond;
     replay.timeScale = options.timeScale;
     if (Replay(input, writer, replay, log)) {
@@ -187,20 +198,63 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
     return 0;
 }
 
-int RunBridgeMode(const SimOptions& options, std::FILE* log) {
+// gpsd as the receiver. A daemon that cannot be reached at the start is an
+// error (a wrong address shows at once); one that goes away later is called
+// again every two seconds, while the line to the system stays up.
+int RunGpsdBridge(const SimOptions& options, BridgeRun* run) {
+    constexpr double RetrySeconds = 2.0;
     std::string error;
-    const int input = OpenInput(options, &error);
-    if (input < 0) {
+    int fd = ConnectGpsd(options.gpsdHost, options.gpsdPort, &error);
+    if (fd < 0) {
         return Fail(error);
+    }
+    std::printf("reading gpsd at %s:%s\n", options.gpsdHost.c_str(), options.gpsdPort.c_str());
+    for (;;) {
+        const StreamEnd end = run->Pump(fd, true, &error);
+        close(fd);
+        if (end == StreamEnd::Stopped) {
+            return 0;
+        }
+        std::printf("gpsd at %s:%s went away%s%s; calling it again every %.0f s\n",
+                    options.gpsdHost.c_str(), options.gpsdPort.c_str(),
+                    end == StreamEnd::Failed ? ": " : "",
+                    end == StreamEnd::Failed ? error.c_str() : "", RetrySeconds);
+        fd = -1;
+        while (fd < 0) {
+            if (!SleepUntil(MonotonicSeconds() + RetrySeconds)) {
+                return 0;
+            }
+            fd = ConnectGpsd(options.gpsdHost, options.gpsdPort, &error);
+        }
+        std::printf("reading gpsd at %s:%s again\n", options.gpsdHost.c_str(),
+                    options.gpsdPort.c_str());
+    }
+}
+
+int RunBridgeMode(const SimOptions& options, std::FILE* log) {
+    BridgeOptions bridge;
+    bridge.timeScale = options.timeScale;
+    std::string error;
+    int input = -1;
+    if (!options.gpsd) {
+        input = OpenInput(options, &error);
+        if (input < 0) {
+            return Fail(error);
+        }
     }
     int result = 1;
     {
         SimTerminal terminal;
         if (OpenLine(options, &terminal)) {
-            result = RunBridge(input, terminal.MasterFd(), log, &error) ? 0 : Fail(error);
+            BridgeRun run(terminal.MasterFd(), bridge, log);
+            if (options.gpsd) {
+                result = RunGpsdBridge(options, &run);
+            } else {
+                result = run.Pump(input, false, &error) != StreamEnd::Failed ? 0 : Fail(error);
+            }
         }
     }
-    if (input != STDIN_FILENO) {
+    if (input >= 0 && input != STDIN_FILENO) {
         close(input);
     }
     return result;

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "gpsd_client.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -85,6 +87,10 @@ bool CheckTogether(const SimOptions& options, std::string* error) {
         }
         return true;
     case SimMode::Bridge:
+        if (options.gpsd && options.input != "-") {
+            *error = "bridge reads either --input or --gpsd, not both";
+            return false;
+        }
         return true;
     }
     return true;
@@ -117,7 +123,8 @@ const char* UsageText() {
            "      --out FILE         write the whole flight into FILE at once (no line)\n"
            "  tarnwheel-gps replay FILE [--pace-by-second]\n"
            "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
-           "      of its GGA time fields, or one burst a second\n"
+           "      of its GGA time fields, or one burst a second; a file that grows meanwhile\n"
+           "      is played up to the size it had when it was opened\n"
            "  tarnwheel-gps render FILE --dir DIR --out FRAMES [--route B1.txt]\n"
            "      draw a recorded flight without a display: the program's own cycle on the data\n"
            "      of DIR, one cycle per 4 seconds of the recording (per record of a "
@@ -128,9 +135,10 @@ const char* UsageText() {
            "      --raw-data         read FILE as the program's raw-data.txt, whatever its name\n"
            "      --receiver-log     read FILE as a receiver's output, whatever its name\n"
            "      --no-animation     frames only\n"
-           "  tarnwheel-gps bridge [--input DEVICE|-] [--input-baud N]\n"
-           "      pass a real receiver on (default: standard input, e.g. gpspipe -r): only its\n"
-           "      GGA sentences, as $GPGGA with a fresh checksum\n"
+           "  tarnwheel-gps bridge [--input DEVICE|-] [--input-baud N] | --gpsd [HOST[:PORT]]\n"
+           "      pass a real receiver on: a device, standard input (the default), or a gpsd\n"
+           "      daemon (default localhost:2947); at most one burst a second, the newest GGA\n"
+           "      as $GPGGA and the RMC of the same fix as $GPRMC, with fresh checksums\n"
            "common options (fly, replay, bridge):\n"
            "  --link PATH        link the pseudo-terminal there, e.g. COM6 of a program directory\n"
            "  --time-scale K     run K times faster than real time (default 1)\n"
@@ -176,6 +184,18 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
         }
         if (name == "--pace-by-second" && options->mode == SimMode::Replay) {
             options->paceBySecond = true;
+            continue;
+        }
+        if (name == "--gpsd" && options->mode == SimMode::Bridge) {
+            options->gpsd = true;
+            // The address is optional: localhost:2947 without one.
+            std::string address;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                address = argv[++i];
+            }
+            if (!ParseGpsdAddress(address, &options->gpsdHost, &options->gpsdPort, error)) {
+                return false;
+            }
             continue;
         }
         if (name.rfind("--", 0) != 0) {

@@ -36,6 +36,9 @@ struct SimOptions {
     // bridge
     std::string input = "-"; // a device or file; "-": standard input
     int inputBaud = 4800;
+    bool gpsd = false; // read a gpsd daemon instead of the input
+    std::string gpsdHost;
+    std::string gpsdPort;
 };
 
 // False, with a message in error, for an unknown mode or option, a missing

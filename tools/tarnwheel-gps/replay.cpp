@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int SecondsPerDay = 24 * 3600;
@@ -60,12 +62,11 @@ bool BurstReader::Next(Burst* burst) {
         burst->timeOfDay = TimeOfDay(pending_);
         havePending_ = false;
     }
+    std::string line;
     for (;;) {
-        const ssize_t length = getline(&line_, &capacity_, input_);
-        if (length <= 0) {
+        if (!NextLine(&line)) {
             return !burst->text.empty();
         }
-        std::string line(line_, static_cast<std::size_t>(length));
         if (line[0] == '#') {
             continue;
         }
@@ -79,6 +80,33 @@ bool BurstReader::Next(Burst* burst) {
         }
         burst->text += line;
     }
+}
+
+bool BurstReader::NextLine(std::string* line) {
+    if (remaining_ == 0) {
+        return false;
+    }
+    const ssize_t length = getline(&line_, &capacity_, input_);
+    if (length <= 0) {
+        return false;
+    }
+    std::size_t kept = static_cast<std::size_t>(length);
+    if (remaining_ > 0) {
+        if (static_cast<long long>(kept) > remaining_) {
+            kept = static_cast<std::size_t>(remaining_);
+        }
+        remaining_ -= static_cast<long long>(kept);
+    }
+    line->assign(line_, kept);
+    return true;
+}
+
+long long SizeWhenOpened(std::FILE* input) {
+    struct stat status {};
+    if (fstat(fileno(input), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
 }
 
 int SecondsBetween(int previousTimeOfDay, int nextTimeOfDay) {
@@ -95,7 +123,7 @@ int SecondsBetween(int previousTimeOfDay, int nextTimeOfDay) {
 }
 
 bool Replay(std::FILE* input, LineWriter& writer, const ReplayOptions& options, std::FILE* log) {
-    BurstReader reader(input);
+    BurstReader reader(input, options.endOffset);
     Burst burst;
     int previousTime = -1;
     double due = MonotonicSeconds();
