@@ -267,4 +267,45 @@ TEST_F(SimProgram, RefusesToReplaceAFileAndFailsForABadRoute) {
     EXPECT_NE(Log().find("B9.txt"), std::string::npos) << Log();
 }
 
+TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale) {
+    // The running program's raw-data.txt: it records what the replay sends
+    // it, so the file grows while it is played.
+    const std::string recorded =
+        "$GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*4E\r\n"
+        "$GPGGA,120004,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*4A\r\n";
+    const std::string recording = backend.ProgramDir() + "raw-data.txt";
+    backend.WriteProgramFile("raw-data.txt", recorded);
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    Start({"replay", recording, "--link", link.string(), "--time-scale", "2", "--quiet"});
+    ASSERT_TRUE(WaitForLink(link)) << Log();
+    const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::string received;
+    // The first burst is out: the replay has the file open. The next one is
+    // due two seconds later.
+    for (int i = 0; i < 500 && received.find("\r\n") == std::string::npos; ++i) {
+        received += ReadFor(fd, 10ms);
+    }
+    ASSERT_NE(received.find("\r\n"), std::string::npos) << Log();
+    {
+        std::ofstream append(recording, std::ios::app | std::ios::binary);
+        append << "$GPGGA,120008,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46\r\n"
+                  "$GPGGA,120012,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*4D\r\n";
+    }
+    std::optional<int> exit;
+    while (!exit) {
+        received += ReadFor(fd, 50ms);
+        exit = WaitForExit(10ms);
+        ASSERT_LT(received.size(), 4 * recorded.size()) << received;
+    }
+    received += ReadFor(fd, 50ms);
+    close(fd);
+    EXPECT_EQ(exit, std::optional<int>(0)) << Log();
+    EXPECT_EQ(received, recorded);
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(0, log.find('\n')),
+              "time scale 2: run tarnwheel with the same scale, TARNWHEEL_TIME_SCALE=2 tarnwheel, "
+              "or its cycles will not keep pace");
+}
+
 } // namespace

@@ -192,6 +192,9 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
     replay.paceBySecond = options.paceBySecond;
     replay.timeScale = options.timeScale;
     if (Replay(input, writer, replay, log)) {
+        // The last burst is still on the line until the system's next read,
+        // at most one 4-second cycle away.
+        terminal.WaitUntilDrained(5.0 / options.timeScale);
         std::printf("replay complete\n");
     }
     std::fclose(input);

@@ -1,5 +1,9 @@
 #include "sim_terminal.h"
 
+#include "line_pace.h"
+
+#include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -110,4 +114,15 @@ bool SimTerminal::LineWasRead() {
     const bool read = waiting < waitingBefore_;
     waitingBefore_ = waiting;
     return read;
+}
+
+void SimTerminal::WaitUntilDrained(double seconds) {
+    const double deadline = MonotonicSeconds() + seconds;
+    int waiting = 0;
+    while (slave_ >= 0 && ioctl(slave_, FIONREAD, &waiting) == 0 && waiting > 0) {
+        if (!SleepUntil(std::min(deadline, MonotonicSeconds() + 0.01)) ||
+            MonotonicSeconds() >= deadline) {
+            return;
+        }
+    }
 }

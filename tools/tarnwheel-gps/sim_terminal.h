@@ -27,6 +27,10 @@ class SimTerminal {
     // them) since the last call: the bytes waiting for it are fewer than
     // they were then. Only a reader makes them fewer.
     bool LineWasRead();
+    // Waits until nothing sent waits on the line any more (the other side
+    // has read it), for at most the given seconds or until a stop request:
+    // closing the line discards what is still waiting.
+    void WaitUntilDrained(double seconds);
 
     int MasterFd() const { return master_; }
     const std::string& SlavePath() const { return slavePath_; }
