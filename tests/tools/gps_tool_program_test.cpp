@@ -267,45 +267,63 @@ TEST_F(SimProgram, RefusesToReplaceAFileAndFailsForABadRoute) {
     EXPECT_NE(Log().find("B9.txt"), std::string::npos) << Log();
 }
 
+// A GGA sentence of the given second after noon, as the program records it.
+std::string RecordedGga(int second) {
+    char body[96];
+    std::snprintf(body, sizeof body,
+                  "GPGGA,12%02d%02d,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,", second / 60,
+                  second % 60);
+    unsigned char sum = 0;
+    for (const char* c = body; *c != '\0'; ++c) {
+        sum ^= static_cast<unsigned char>(*c);
+    }
+    char sentence[128];
+    std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, sum);
+    return sentence;
+}
+
 TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale) {
     // The running program's raw-data.txt: it records what the replay sends
-    // it, so the file grows while it is played.
-    const std::string recorded =
-        "$GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*4E\r\n"
-        "$GPGGA,120004,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*4A\r\n";
+    // it, so the file grows while it is played. Longer than a read of the
+    // replay's input, so that the growth lies ahead of what it has read.
+    std::string recorded;
+    for (int second = 0; second < 120; ++second) {
+        recorded += RecordedGga(second);
+    }
     const std::string recording = backend.ProgramDir() + "raw-data.txt";
     backend.WriteProgramFile("raw-data.txt", recorded);
     const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
-    Start({"replay", recording, "--link", link.string(), "--time-scale", "2", "--quiet"});
+    Start({"replay", recording, "--link", link.string(), "--time-scale", "50", "--quiet"});
     ASSERT_TRUE(WaitForLink(link)) << Log();
     const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     std::string received;
-    // The first burst is out: the replay has the file open. The next one is
-    // due two seconds later.
+    // The first burst is out: the replay has the file open.
     for (int i = 0; i < 500 && received.find("\r\n") == std::string::npos; ++i) {
         received += ReadFor(fd, 10ms);
     }
     ASSERT_NE(received.find("\r\n"), std::string::npos) << Log();
     {
         std::ofstream append(recording, std::ios::app | std::ios::binary);
-        append << "$GPGGA,120008,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46\r\n"
-                  "$GPGGA,120012,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*4D\r\n";
+        for (int second = 0; second < 120; ++second) {
+            append << RecordedGga(second); // the times would go backwards
+        }
     }
     std::optional<int> exit;
     while (!exit) {
         received += ReadFor(fd, 50ms);
         exit = WaitForExit(10ms);
-        ASSERT_LT(received.size(), 4 * recorded.size()) << received;
+        ASSERT_LT(received.size(), 4 * recorded.size());
     }
     received += ReadFor(fd, 50ms);
     close(fd);
     EXPECT_EQ(exit, std::optional<int>(0)) << Log();
-    EXPECT_EQ(received, recorded);
+    EXPECT_EQ(received.size(), recorded.size());
+    EXPECT_TRUE(received == recorded);
     const std::string log = Log();
     EXPECT_EQ(log.substr(0, log.find('\n')),
-              "time scale 2: run tarnwheel with the same scale, TARNWHEEL_TIME_SCALE=2 tarnwheel, "
-              "or its cycles will not keep pace");
+              "time scale 50: run tarnwheel with the same scale, TARNWHEEL_TIME_SCALE=50 "
+              "tarnwheel, or its cycles will not keep pace");
 }
 
 } // namespace

@@ -117,11 +117,20 @@ bool SimTerminal::LineWasRead() {
 }
 
 void SimTerminal::WaitUntilDrained(double seconds) {
+    // Bytes just written may take a moment to reach the slave's queue, so
+    // the line counts as drained once it has stayed empty for a while.
+    constexpr double EmptyFor = 0.1;
     const double deadline = MonotonicSeconds() + seconds;
+    double emptySince = MonotonicSeconds();
     int waiting = 0;
-    while (slave_ >= 0 && ioctl(slave_, FIONREAD, &waiting) == 0 && waiting > 0) {
-        if (!SleepUntil(std::min(deadline, MonotonicSeconds() + 0.01)) ||
-            MonotonicSeconds() >= deadline) {
+    while (slave_ >= 0 && ioctl(slave_, FIONREAD, &waiting) == 0) {
+        const double now = MonotonicSeconds();
+        if (waiting > 0) {
+            emptySince = now;
+        } else if (now - emptySince >= EmptyFor) {
+            return;
+        }
+        if (now >= deadline || !SleepUntil(std::min(deadline, now + 0.01))) {
             return;
         }
     }
