@@ -1,5 +1,6 @@
 // A measurement, not a check: one receiver capture played at its line's
-// byte rate into the system's cycle on a real pseudo-terminal at real time,
+// byte rate, one burst a second as its GGA sentences group it, into the
+// system's cycle on a real pseudo-terminal at real time,
 // linked directly or through the bridge, with the cycle reading every 4 s
 // as Start leaves it. It prints, per cycle, whether the view showed the fix.
 // It runs only when asked (tests/tools/measure-captures.sh runs every
@@ -10,6 +11,7 @@
 #include "app/system_state.h"
 #include "app/view_scale.h"
 #include "display/draw_surface.h"
+#include "gps/gga_fix.h"
 #include "gps/serial_link.h"
 #include "support/test_backend.h"
 
@@ -102,9 +104,9 @@ TEST(CaptureMeasurement, CyclesOfOneCaptureAtItsByteRate) {
     if (mode == "bridge") {
         replayLink = directory + "receiver";
     }
-    const pid_t replay =
-        StartTool({tool, "replay", capture, "--link", replayLink, "--baud", "4800"},
-                  directory + "replay.log");
+    const pid_t replay = StartTool(
+        {tool, "replay", capture, "--pace-by-second", "--link", replayLink, "--baud", "4800"},
+        directory + "replay.log");
     ASSERT_TRUE(WaitForLink(replayLink));
     if (mode == "bridge") {
         bridge = StartTool({tool, "bridge", "--input", replayLink, "--input-baud", "4800", "--link",
@@ -125,7 +127,10 @@ TEST(CaptureMeasurement, CyclesOfOneCaptureAtItsByteRate) {
     GroundRect = RECT{0, HorizonRow, 240, 266};
     auto due = std::chrono::steady_clock::now() + 1s;
 
-    std::string cycles; // one letter a cycle: F fix shown, N drawn without it, - nothing read
+    // One letter a cycle: F the fix shown (the reference cross green); Q a
+    // GGA read, without a fix; N no readable GGA at the start of the text;
+    // - nothing read (the capture is silent there).
+    std::string cycles;
     bool ended = false;
     while (!ended) {
         std::this_thread::sleep_until(due);
@@ -141,7 +146,17 @@ TEST(CaptureMeasurement, CyclesOfOneCaptureAtItsByteRate) {
         if (ended && SerialBytesRead == 0) {
             break; // the receiver has stopped: nothing was left to read
         }
-        cycles += SerialBytesRead == 0 ? '-' : green ? 'F' : 'N';
+        char seen = '-';
+        if (SerialBytesRead > 0 && green) {
+            seen = 'F';
+        } else if (SerialBytesRead > 0) {
+            // Read without its fix: a GGA without one (the receiver had
+            // none), or no readable GGA at the start of the text at all.
+            const GgaFixRecord kept = GgaFix;
+            seen = ParseGga(CycleText) ? 'Q' : 'N';
+            GgaFix = kept;
+        }
+        cycles += seen;
         std::fprintf(stderr, "cycle %zu: %4lu bytes %c  %.40ls\n", cycles.size(),
                      static_cast<unsigned long>(SerialBytesRead), cycles.back(), CycleText);
     }

@@ -17,14 +17,16 @@ for capture in "$captures"/*.log; do
   done
 done
 wait
-echo "| capture | direct: fix in every cycle after the first | cycles with the fix | bridge: fix in every cycle after the first | cycles with the fix |"
-echo "|---|---|---|---|---|"
+echo "Cycles: F fix shown, Q a GGA without a fix, N no GGA at the start, - nothing received"
+echo
+echo "| capture | direct: fix every cycle after the first | direct: GGA first every cycle | direct cycles | bridge: fix every cycle after the first | bridge: GGA first every cycle | bridge cycles |"
+echo "|---|---|---|---|---|---|---|"
 for capture in "$captures"/*.log; do
   name=$(basename "$capture" .log)
-  direct=$(grep -h '^RESULT' "$out/$name.direct.out" || echo "RESULT $name direct ? ? ?")
-  bridge=$(grep -h '^RESULT' "$out/$name.bridge.out" || echo "RESULT $name bridge ? ? ?")
-  read -r _ _ _ d_every d_count d_cycles <<<"$direct"
-  read -r _ _ _ b_every b_count b_cycles <<<"$bridge"
-  echo "| $name | $d_every | $d_count ($d_cycles) | $b_every | $b_count ($b_cycles) |"
+  direct=$(grep -h '^RESULT' "$out/$name.direct.out" || echo "RESULT $name direct ? ? ? ?")
+  bridge=$(grep -h '^RESULT' "$out/$name.bridge.out" || echo "RESULT $name bridge ? ? ? ?")
+  read -r _ _ _ d_every d_gga d_count d_cycles <<<"$direct"
+  read -r _ _ _ b_every b_gga b_count b_cycles <<<"$bridge"
+  echo "| $name | $d_every ($d_count) | $d_gga | $d_cycles | $b_every ($b_count) | $b_gga | $b_cycles |"
 done
 echo "per-cycle logs: $out"
