@@ -166,8 +166,9 @@ TEST(CaptureMeasurement, CyclesOfOneCaptureAtItsByteRate) {
     const std::string afterFirst = cycles.substr(1);
     const bool everyCycle =
         !afterFirst.empty() && afterFirst.find_first_not_of('F') == std::string::npos;
-    std::printf("RESULT %s %s %s %zu/%zu %s\n", fs::path(capture).filename().c_str(), mode.c_str(),
-                everyCycle ? "yes" : "no",
+    const bool ggaEveryCycle = afterFirst.find('N') == std::string::npos;
+    std::printf("RESULT %s %s %s %s %zu/%zu %s\n", fs::path(capture).filename().c_str(),
+                mode.c_str(), everyCycle ? "yes" : "no", ggaEveryCycle ? "yes" : "no",
                 static_cast<std::size_t>(std::count(afterFirst.begin(), afterFirst.end(), 'F')),
                 afterFirst.size(), cycles.c_str());
 }
