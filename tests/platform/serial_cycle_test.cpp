@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,17 @@ class Receiver {
         if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 &&
             ptsname_r(master_, name, sizeof name) == 0) {
             slavePath_ = name;
+        }
+        // Raw from the start, as a receiver's line is: nothing translates
+        // what it sends before the port is opened.
+        const int slave = slavePath_.empty() ? -1 : open(name, O_RDWR | O_NOCTTY);
+        termios raw{};
+        if (slave >= 0 && tcgetattr(slave, &raw) == 0) {
+            cfmakeraw(&raw);
+            tcsetattr(slave, TCSANOW, &raw);
+        }
+        if (slave >= 0) {
+            close(slave);
         }
     }
     ~Receiver() {

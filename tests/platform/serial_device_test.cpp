@@ -18,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -147,6 +148,15 @@ class SerialDeviceTest : public ::testing::Test {
         char name[128];
         ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
         slavePath = name;
+        // Raw from the start, as a receiver's line is: nothing translates
+        // what it sends before the port is opened again.
+        const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        termios raw{};
+        ASSERT_EQ(tcgetattr(slave, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+        close(slave);
         const std::string entry = directory + "/COM6";
         const std::string fresh = directory + "/COM6.new";
         ASSERT_EQ(symlink(slavePath.c_str(), fresh.c_str()), 0);
