@@ -21,6 +21,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,11 +42,21 @@ constexpr DWORD kQueueBytes = 1024;
 // driver buffers), so a device that never stops sending cannot hold a read.
 constexpr int kMaxDrainReads = 64;
 
+// The COMn entry itself (the link, not what it leads to), to tell a link
+// made anew from the one that was there.
+struct EntryIdentity {
+    dev_t device;
+    ino_t inode;
+    time_t changedSeconds;
+    long changedNanoseconds;
+};
+
 struct ComSlot {
     bool open; // the handle is in use, also while its device is gone
     int fd;    // -1 while the device is gone (hung up, unplugged)
     bool terminal;
     char path[PATH_MAX]; // the COMn entry, to reopen the device behind it
+    EntryIdentity entry; // the entry as it was when the device was opened
     COMMTIMEOUTS timeouts;
     bool hasSettings; // settings were applied and are reapplied on a reopen
     DCB settings;
@@ -287,6 +299,31 @@ void Unplug(ComSlot* slot) {
     CloseDevice(slot);
 }
 
+// Unix 98 pseudo-terminal slaves have the major numbers 136 to 143.
+bool IsPseudoTerminal(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        return false;
+    }
+    const unsigned int major = major(status.st_rdev);
+    return major >= 136 && major <= 143;
+}
+
+bool IdentifyEntry(const char* path, EntryIdentity* entry) {
+    struct stat status {};
+    if (lstat(path, &status) != 0) {
+        return false;
+    }
+    *entry =
+        EntryIdentity{status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+    return true;
+}
+
+bool SameEntry(const EntryIdentity& a, const EntryIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.changedSeconds == b.changedSeconds &&
+           a.changedNanoseconds == b.changedNanoseconds;
+}
+
 // One attempt to reach the device behind the slot's entry again, with the
 // settings that were applied to the handle.
 bool Reopen(ComSlot* slot) {
@@ -294,13 +331,21 @@ bool Reopen(ComSlot* slot) {
     if (fd < 0) {
         return false;
     }
-    if (slot->hasSettings && !ApplySettings(fd, slot->settings)) {
+    // A pseudo-terminal's number is given to the next one opened, whoever
+    // opens it (a new login window, say): one is taken over only when the
+    // COMn entry itself was made anew since, as a simulator or socat does.
+    EntryIdentity entry{};
+    const bool entryKnown = IdentifyEntry(slot->path, &entry);
+    const bool strangePseudoTerminal =
+        IsPseudoTerminal(fd) && (!entryKnown || SameEntry(entry, slot->entry));
+    if (strangePseudoTerminal || (slot->hasSettings && !ApplySettings(fd, slot->settings))) {
         flock(fd, LOCK_UN);
         close(fd);
         return false;
     }
     slot->fd = fd;
     slot->terminal = isatty(fd) != 0;
+    slot->entry = entry;
     return true;
 }
 
@@ -397,6 +442,8 @@ HANDLE OpenComDevice(const wchar_t* deviceName, const char* programDirectory) {
     slot->open = true;
     slot->fd = fd;
     slot->terminal = isatty(fd) != 0;
+    slot->entry = EntryIdentity{};
+    IdentifyEntry(slot->path, &slot->entry);
     slot->timeouts = COMMTIMEOUTS{};
     slot->hasSettings = false;
     slot->settings = DCB{};

@@ -9,7 +9,9 @@
 // A device that hangs up or vanishes (a USB receiver pulled out) is closed at
 // once but its handle stays valid: every later read makes one attempt to
 // reopen the device at the same COMn entry, with the settings applied to the
-// handle, and fails at once while there is none.
+// handle, and fails at once while there is none. A pseudo-terminal is taken
+// over again only when the COMn entry has been made anew (its number may
+// have gone to someone else's terminal).
 #pragma once
 
 #include "platform/win_serial.h"

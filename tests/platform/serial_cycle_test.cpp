@@ -178,7 +178,8 @@ TEST_F(SerialCycleTest, ReceiverPluggedBackInIsReadWithinTwoCyclesWithoutStart) 
     ASSERT_TRUE(CycleTextBeginsWithGga());
     const std::wstring captionBefore = backend.Caption();
 
-    receiver.reset(); // pulled out
+    receiver.reset(); // pulled out: the device and its node are gone
+    ASSERT_EQ(unlink((backend.ProgramDir() + "COM6").c_str()), 0);
     for (int cycle = 0; cycle < 3; ++cycle) {
         backend.Send(WM_TIMER, CycleTimer);
         EXPECT_EQ(backend.Caption(), L"Data in Port missing!");

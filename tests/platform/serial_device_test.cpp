@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -138,9 +142,11 @@ class SerialDeviceTest : public ::testing::Test {
         ASSERT_EQ(waiting, count);
     }
 
-    // A new pseudo-terminal linked at COM6 in place of the old one, as a
-    // receiver plugged in again comes back at its old entry.
-    void PlugInAnotherReceiver() {
+    // A new pseudo-terminal as the receiver's line (master and slavePath),
+    // raw from the start as a receiver's line is, so that nothing
+    // translates what it sends before the port is opened again; or in the
+    // cooked settings of a login's terminal.
+    void NewPseudoTerminal(bool raw) {
         master = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master, 0);
         ASSERT_EQ(grantpt(master), 0);
@@ -148,19 +154,43 @@ class SerialDeviceTest : public ::testing::Test {
         char name[128];
         ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
         slavePath = name;
-        // Raw from the start, as a receiver's line is: nothing translates
-        // what it sends before the port is opened again.
         const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(slave, 0);
-        termios raw{};
-        ASSERT_EQ(tcgetattr(slave, &raw), 0);
-        cfmakeraw(&raw);
-        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+        termios settings{};
+        ASSERT_EQ(tcgetattr(slave, &settings), 0);
+        if (raw) {
+            cfmakeraw(&settings);
+        } else {
+            settings.c_lflag |= ICANON | ECHO;
+        }
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
         close(slave);
+    }
+
+    // COM6 made anew in one step, a link to target.
+    void RelinkCom6(const std::string& target) {
         const std::string entry = directory + "/COM6";
         const std::string fresh = directory + "/COM6.new";
-        ASSERT_EQ(symlink(slavePath.c_str(), fresh.c_str()), 0);
+        ASSERT_EQ(symlink(target.c_str(), fresh.c_str()), 0);
         ASSERT_EQ(rename(fresh.c_str(), entry.c_str()), 0);
+    }
+
+    // A receiver plugged in again: a new pseudo-terminal linked at COM6.
+    void PlugInAnotherReceiver() {
+        NewPseudoTerminal(true);
+        RelinkCom6(slavePath);
+    }
+
+    // Whether the slave side echoes: a cooked terminal nobody has set raw.
+    bool Echoes() {
+        const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+        termios settings{};
+        const bool echoes =
+            slave >= 0 && tcgetattr(slave, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+        if (slave >= 0) {
+            close(slave);
+        }
+        return echoes;
     }
 
     void CloseMaster() {
@@ -537,6 +567,24 @@ TEST_F(SerialDeviceTest, ShortReadsServeTheQueueInOrderAndPurgeEmptiesIt) {
     }
 }
 
+// Whether this process has a file descriptor open on the path.
+bool HoldsOpen(const std::string& path) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) {
+        return false;
+    }
+    bool held = false;
+    while (const dirent* entry = readdir(fds)) {
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        held =
+            held || (length > 0 && path == std::string(target, static_cast<std::size_t>(length)));
+    }
+    closedir(fds);
+    return held;
+}
+
 // CPU time of this thread, in microseconds.
 long long ThreadCpuMicroseconds() {
     rusage usage{};
@@ -552,13 +600,15 @@ TEST_F(SerialDeviceTest, UnpluggedReceiverIsReopenedBehindTheSameHandleWithItsSe
     Send("$GPGGA,before\r\n");
     EXPECT_EQ(Read(1024).data, "$GPGGA,before\r\n");
 
-    // Pulled out: the read that meets the hang-up closes the dead device at
-    // once, so that its name is free for the device when it comes back.
+    // Pulled out: the device and its node are gone. The read that meets the
+    // hang-up closes the dead device at once, so that its name is free for
+    // the device when it comes back.
     const std::string deadPath = slavePath;
     CloseMaster();
+    ASSERT_EQ(unlink((directory + "/COM6").c_str()), 0);
     EXPECT_FALSE(Read(1024).ok);
     EXPECT_TRUE(IsComDeviceHandle(port));
-    EXPECT_NE(access(deadPath.c_str(), F_OK), 0) << deadPath << " is still held";
+    EXPECT_FALSE(HoldsOpen(deadPath)) << deadPath << " is still held";
 
     // While it is gone, reads fail at once and cost next to nothing: the
     // system reads every 4 s, and under 0.1 % of a core leaves 4 ms a read;
@@ -592,6 +642,31 @@ TEST_F(SerialDeviceTest, UnpluggedReceiverIsReopenedBehindTheSameHandleWithItsSe
     const ReadResult partial = Read(1024);
     EXPECT_EQ(partial.data, "$GP");
     EXPECT_LT(partial.ms, 1000);
+}
+
+TEST_F(SerialDeviceTest, PseudoTerminalBehindAnUnchangedEntryIsNotTakenOver) {
+    // COM6 leads to the line through a second link, as the name /dev/pts/N
+    // leads to whoever opens a pseudo-terminal next.
+    const std::string node = directory + "/node";
+    ASSERT_EQ(symlink(slavePath.c_str(), node.c_str()), 0);
+    RelinkCom6(node);
+    OpenPort(20, 1, 1);
+    CloseMaster();
+    EXPECT_FALSE(Read(1024).ok);
+
+    // Someone's new terminal behind the unchanged COM6: left alone.
+    NewPseudoTerminal(false);
+    ASSERT_EQ(unlink(node.c_str()), 0);
+    ASSERT_EQ(symlink(slavePath.c_str(), node.c_str()), 0);
+    const ReadResult refused = Read(1024);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(Echoes()) << "someone's terminal was set raw";
+
+    // COM6 made anew for it (a simulator's link): taken, and set raw.
+    RelinkCom6(slavePath);
+    SetTimeouts(kMaxDword, 0, 0);
+    EXPECT_TRUE(Read(1024).ok);
+    EXPECT_FALSE(Echoes());
 }
 
 } // namespace
