@@ -194,8 +194,7 @@ TEST_F(GpsdBridgeTest, CapturePlayedByGpsfakeShowsItsFix) {
     ASSERT_TRUE(IsExecutable("/usr/bin/gpsfake")) << "gpsfake is not installed";
     // Played over and over at its line's pace, without waiting for a client.
     gpsd = std::make_unique<Helper>(
-        std::vector<std::string>{"gpsfake", "-n", "-S", "-q", "-P", std::to_string(port),
-                                 capture},
+        std::vector<std::string>{"gpsfake", "-n", "-S", "-q", "-P", std::to_string(port), capture},
         directory.Path() + "gpsd.log");
     ASSERT_TRUE(gpsd->Started());
     BridgeStartAndSeeTheFix();
@@ -219,6 +218,70 @@ TEST_F(GpsdBridgeTest, SimulatedFlightReadByGpsdShowsItsFix) {
         directory.Path() + "gpsd.log");
     ASSERT_TRUE(gpsd->Started());
     BridgeStartAndSeeTheFix();
+}
+
+// What arrives on the line within the time, until the text appears.
+bool WaitForText(int fd, const std::string& text, std::chrono::milliseconds timeout) {
+    std::string received;
+    return WaitUntil(
+        [&] {
+            char buffer[1024];
+            ssize_t got = 0;
+            while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+                received.append(buffer, static_cast<std::size_t>(got));
+            }
+            return received.find(text) != std::string::npos;
+        },
+        timeout);
+}
+
+TEST(GpsdBridgeReconnect, BridgeCallsGpsdAgainWhenItComesBack) {
+    ASSERT_TRUE(IsExecutable("/usr/sbin/gpsd")) << "gpsd is not installed (./run installs it)";
+    ProgramDirectory directory;
+    ASSERT_FALSE(directory.Path().empty());
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    directory.Write("waypoints.txt", "KPAO 37.4611 -122.1150 A 7 37.4580 -122.1170 37.4640 "
+                                     "-122.1130\nDUMB 37.5050 -122.1150 E\n");
+    directory.Write("B1.txt", "KPAO\nDUMB\n");
+    const std::string device = directory.Path() + "receiver";
+    const std::string log = directory.Path() + "bridge.log";
+    Helper feeder({GPS_TOOL_EXECUTABLE, "fly", "--dir", directory.Path(), "--route", "B1.txt",
+                   "--link", device, "--hold", "--still", "600", "--quiet"},
+                  directory.Path() + "fly.log");
+    ASSERT_TRUE(WaitUntil([&] { return fs::is_symlink(device); }, 20s));
+    const std::vector<std::string> daemon{"/usr/sbin/gpsd",
+                                          "-N",
+                                          "-n",
+                                          "-b",
+                                          "-S",
+                                          std::to_string(port),
+                                          "-F",
+                                          directory.Path() + "gpsd.sock",
+                                          device};
+    auto gpsd = std::make_unique<Helper>(daemon, directory.Path() + "gpsd.log");
+    ASSERT_TRUE(WaitUntil([&] { return IsListening(port); }, 20s));
+    Helper bridge({GPS_TOOL_EXECUTABLE, "bridge", "--gpsd", "127.0.0.1:" + std::to_string(port),
+                   "--link", directory.Path() + "COM6"},
+                  log);
+    ASSERT_TRUE(WaitUntil([&] { return fs::is_symlink(directory.Path() + "COM6"); }, 20s));
+    const int line = open((directory.Path() + "COM6").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(line, 0);
+    EXPECT_TRUE(WaitForText(line, "$GPGGA,", 20s)) << directory.Read("bridge.log").value_or("");
+
+    gpsd.reset(); // gpsd goes away; the bridge and its line stay
+    const auto logHas = [&](const std::string& text) {
+        return directory.Read("bridge.log").value_or("").find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return logHas("went away"); }, 20s))
+        << directory.Read("bridge.log").value_or("");
+    EXPECT_TRUE(fs::is_symlink(directory.Path() + "COM6"));
+
+    gpsd = std::make_unique<Helper>(daemon, directory.Path() + "gpsd.log");
+    EXPECT_TRUE(WaitUntil([&] { return logHas("again"); }, 20s))
+        << directory.Read("bridge.log").value_or("");
+    EXPECT_TRUE(WaitForText(line, "$GPGGA,", 20s)) << directory.Read("bridge.log").value_or("");
+    close(line);
 }
 
 } // namespace

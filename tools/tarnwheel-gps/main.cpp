@@ -204,13 +204,9 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
 // gpsd as the receiver. A daemon that cannot be reached at the start is an
 // error (a wrong address shows at once); one that goes away later is called
 // again every two seconds, while the line to the system stays up.
-int RunGpsdBridge(const SimOptions& options, BridgeRun* run) {
+int RunGpsdBridge(const SimOptions& options, int fd, BridgeRun* run) {
     constexpr double RetrySeconds = 2.0;
     std::string error;
-    int fd = ConnectGpsd(options.gpsdHost, options.gpsdPort, &error);
-    if (fd < 0) {
-        return Fail(error);
-    }
     std::printf("reading gpsd at %s:%s\n", options.gpsdHost.c_str(), options.gpsdPort.c_str());
     for (;;) {
         const StreamEnd end = run->Pump(fd, true, &error);
@@ -238,12 +234,15 @@ int RunBridgeMode(const SimOptions& options, std::FILE* log) {
     BridgeOptions bridge;
     bridge.timeScale = options.timeScale;
     std::string error;
+    // The receiver first, so that one that cannot be read makes no link.
     int input = -1;
-    if (!options.gpsd) {
+    if (options.gpsd) {
+        input = ConnectGpsd(options.gpsdHost, options.gpsdPort, &error);
+    } else {
         input = OpenInput(options, &error);
-        if (input < 0) {
-            return Fail(error);
-        }
+    }
+    if (input < 0) {
+        return Fail(error);
     }
     int result = 1;
     {
@@ -251,7 +250,8 @@ int RunBridgeMode(const SimOptions& options, std::FILE* log) {
         if (OpenLine(options, &terminal)) {
             BridgeRun run(terminal.MasterFd(), bridge, log);
             if (options.gpsd) {
-                result = RunGpsdBridge(options, &run);
+                result = RunGpsdBridge(options, input, &run);
+                input = -1; // closed there
             } else {
                 result = run.Pump(input, false, &error) != StreamEnd::Failed ? 0 : Fail(error);
             }
