@@ -297,11 +297,9 @@ TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale
     ASSERT_TRUE(WaitForLink(link)) << Log();
     const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    std::string received;
     // The first burst is out: the replay has the file open.
-    for (int i = 0; i < 500 && received.find("\r\n") == std::string::npos; ++i) {
-        received += ReadFor(fd, 10ms);
-    }
+    std::string received = ReadUntil(
+        fd, [](const std::string& text) { return text.find("\r\n") != std::string::npos; });
     ASSERT_NE(received.find("\r\n"), std::string::npos) << Log();
     {
         std::ofstream append(recording, std::ios::app | std::ios::binary);
@@ -311,11 +309,13 @@ TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale
     }
     std::optional<int> exit;
     while (!exit) {
-        received += ReadFor(fd, 50ms);
+        received += ReadUntil(
+            fd, [](const std::string&) { return false; }, 50ms);
         exit = WaitForExit(10ms);
         ASSERT_LT(received.size(), 4 * recorded.size());
     }
-    received += ReadFor(fd, 50ms);
+    received += ReadUntil(
+        fd, [](const std::string&) { return false; }, 50ms);
     close(fd);
     EXPECT_EQ(exit, std::optional<int>(0)) << Log();
     EXPECT_EQ(received.size(), recorded.size());
