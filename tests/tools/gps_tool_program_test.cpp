@@ -4,6 +4,8 @@
 #include "sim_terminal.h"
 
 #include "sample_directory.h"
+#include "support/nmea_sentence.h"
+#include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -280,6 +283,48 @@ std::string RecordedGga(int second) {
     char sentence[128];
     std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, sum);
     return sentence;
+}
+
+TEST_F(SimProgram, BridgeOpensAPulledReceiverAgainWhenItIsBack) {
+    const fs::path receiverLink = fs::path(backend.ProgramDir()) / "receiver";
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    auto receiver = std::make_unique<PseudoTerminal>();
+    ASSERT_TRUE(receiver->IsOpen());
+    fs::create_symlink(receiver->SlavePath(), receiverLink);
+    Start({"bridge", "--input", receiverLink.string(), "--link", link.string()});
+    ASSERT_TRUE(WaitForLink(link)) << Log();
+    const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // A fix sent again and again until the bridge passes it on.
+    const auto passes = [fd](const PseudoTerminal& from, int second) {
+        const std::string gga = GgaSentence(second, 48.1173, 11.5167);
+        const std::string passed = "$GPGGA," + gga.substr(7, 6);
+        std::string received;
+        for (int attempt = 0; attempt < 100 && received.find(passed) == std::string::npos;
+             ++attempt) {
+            from.Send(gga);
+            received += ReadUntil(
+                fd, [&](const std::string& text) { return text.find(passed) != std::string::npos; },
+                200ms);
+        }
+        return received.find(passed) != std::string::npos;
+    };
+    ASSERT_TRUE(passes(*receiver, 43200)) << Log();
+
+    receiver.reset(); // pulled out: its node goes, the link dangles
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (Log().find("went away") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(Log().find("went away"), std::string::npos) << Log();
+
+    const PseudoTerminal back; // plugged in again, behind a new link
+    fs::remove(receiverLink);
+    fs::create_symlink(back.SlavePath(), receiverLink);
+    EXPECT_TRUE(passes(back, 43260)) << Log();
+    EXPECT_NE(Log().find("reading the receiver at"), std::string::npos) << Log();
+    close(fd);
 }
 
 TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale) {

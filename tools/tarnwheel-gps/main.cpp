@@ -21,6 +21,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,7 +64,9 @@ int OpenInput(const SimOptions& options, std::string* error) {
     if (options.input == "-") {
         return STDIN_FILENO;
     }
-    const int fd = open(options.input.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking, so that a line waiting for its carrier cannot hang the
+    // open; the bridge polls before it reads.
+    const int fd = open(options.input.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *error = "cannot open " + options.input + ": " + std::strerror(errno);
         return -1;
@@ -230,6 +234,76 @@ int RunGpsdBridge(const SimOptions& options, int fd, BridgeRun* run) {
     }
 }
 
+// A receiver device (a terminal): pulled out, it is opened again at the same
+// path every second until it is back, while the line to the system stays up,
+// so that plugging it in again in flight needs nothing else. A file or
+// standard input ends the bridge at its end.
+// The identity of the entry at a path itself (a link is not followed).
+struct EntryIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+};
+
+EntryIdentity IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return EntryIdentity{};
+    }
+    return EntryIdentity{info.st_dev, info.st_ino, info.st_ctim};
+}
+
+bool SameEntry(const EntryIdentity& a, const EntryIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.changed.tv_sec == b.changed.tv_sec &&
+           a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
+// Whether the path leads to the slave side of a pseudo-terminal (majors 136
+// to 143).
+bool IsPseudoTerminal(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= 136 &&
+           major(info.st_rdev) <= 143;
+}
+
+// A receiver device (a terminal): pulled out, it is opened again at the same
+// path every second until it is back, while the line to the system stays up,
+// so that plugging it in again in flight needs nothing else. A closed
+// pseudo-terminal's number goes at once to the next one opened, someone
+// else's, so a pseudo-terminal is taken again only behind an entry made anew
+// (a new link, as socat makes). A file or standard input ends the bridge at
+// its end.
+int RunDeviceBridge(const SimOptions& options, int fd, BridgeRun* run) {
+    constexpr double RetrySeconds = 1.0;
+    std::string error;
+    EntryIdentity opened = IdentityOf(options.input);
+    for (;;) {
+        const StreamEnd end = run->Pump(fd, false, &error);
+        close(fd);
+        if (end == StreamEnd::Stopped) {
+            return 0;
+        }
+        std::printf("the receiver at %s went away%s%s; opening it again every %.0f s\n",
+                    options.input.c_str(), end == StreamEnd::Failed ? ": " : "",
+                    end == StreamEnd::Failed ? error.c_str() : "", RetrySeconds);
+        fd = -1;
+        while (fd < 0) {
+            if (!SleepUntil(MonotonicSeconds() + RetrySeconds)) {
+                return 0;
+            }
+            const EntryIdentity entry = IdentityOf(options.input);
+            if (SameEntry(entry, opened) && IsPseudoTerminal(options.input)) {
+                continue;
+            }
+            fd = OpenInput(options, &error);
+            if (fd >= 0) {
+                opened = entry;
+            }
+        }
+        std::printf("reading the receiver at %s again\n", options.input.c_str());
+    }
+}
+
 int RunBridgeMode(const SimOptions& options, std::FILE* log) {
     BridgeOptions bridge;
     bridge.timeScale = options.timeScale;
@@ -251,6 +325,9 @@ int RunBridgeMode(const SimOptions& options, std::FILE* log) {
             BridgeRun run(terminal.MasterFd(), bridge, log);
             if (options.gpsd) {
                 result = RunGpsdBridge(options, input, &run);
+                input = -1; // closed there
+            } else if (input != STDIN_FILENO && isatty(input)) {
+                result = RunDeviceBridge(options, input, &run);
                 input = -1; // closed there
             } else {
                 result = run.Pump(input, false, &error) != StreamEnd::Failed ? 0 : Fail(error);
