@@ -111,19 +111,34 @@ TEST_F(SimulatedFlight, FliesEveryPhaseInOrderAndOverEveryPoint) {
     ASSERT_EQ(sample.size(), 4u);
     const std::vector<RoutePoint> withoutRunways = {
         Point("ONE", 37.0, -122.0), Point("TWO", 37.3, -121.8), Point("THREE", 37.2, -121.4)};
+    // Mountain airfields above the cruise altitude asked for: the flight
+    // cruises 1000 ft above the higher one instead of never leaving the
+    // climb-out.
+    std::vector<RoutePoint> mountains = {Point("HIGH", 46.9, 7.5), Point("PASS", 46.8, 7.7),
+                                         Point("LOWER", 46.7, 7.9)};
+    mountains.front().airfield = true;
+    mountains.front().elevationFeet = 3307.0;
+    mountains.back().airfield = true;
+    mountains.back().elevationFeet = 2700.0;
     struct Case {
         const std::vector<RoutePoint>& route;
         std::vector<FlightPhase> phases;
+        double highest;
     };
     using P = FlightPhase;
     const Case cases[] = {
         {sample,
          {P::Still, P::Taxi, P::TakeOff, P::Climb, P::Cruise, P::Descent, P::Landing, P::Taxi,
-          P::Stop}},
+          P::Stop},
+         3500.0},
         // No runway: the take-off run starts a little short of the field, the
         // landing rolls out to a stop.
         {withoutRunways,
-         {P::Still, P::Taxi, P::TakeOff, P::Climb, P::Cruise, P::Descent, P::Landing, P::Stop}},
+         {P::Still, P::Taxi, P::TakeOff, P::Climb, P::Cruise, P::Descent, P::Landing, P::Stop},
+         3500.0},
+        {mountains,
+         {P::Still, P::Taxi, P::TakeOff, P::Climb, P::Cruise, P::Descent, P::Landing, P::Stop},
+         4307.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.route.front().name);
@@ -152,7 +167,8 @@ TEST_F(SimulatedFlight, FliesEveryPhaseInOrderAndOverEveryPoint) {
             allPoints.push_back(k);
         }
         EXPECT_EQ(nextPoints, allPoints);
-        EXPECT_DOUBLE_EQ(highest, 3500.0);
+        EXPECT_DOUBLE_EQ(highest, c.highest);
+        EXPECT_LT(plan.size(), 3600u) << "a flight of an hour at most";
         const RoutePoint& from = c.route.front();
         const RoutePoint& to = c.route.back();
         EXPECT_DOUBLE_EQ(plan.front().latitude, from.latitude);

@@ -293,10 +293,21 @@ const char* PhaseName(FlightPhase phase) {
     return "?";
 }
 
+double LowestCruiseAltitude(const std::vector<RoutePoint>& route) {
+    constexpr double AboveHighestFieldFeet = 1000.0;
+    double highest = 0.0;
+    for (const RoutePoint& point : route) {
+        highest = std::max(highest, FieldElevation(point));
+    }
+    return highest + AboveHighestFieldFeet;
+}
+
 std::vector<FlightSample> PlanFlight(const std::vector<RoutePoint>& route,
                                      const FlightOptions& options) {
     if (route.size() < 2) {
         return {};
     }
-    return Flight(route, options).Fly();
+    FlightOptions flown = options;
+    flown.cruiseAltitudeFeet = std::max(options.cruiseAltitudeFeet, LowestCruiseAltitude(route));
+    return Flight(route, flown).Fly();
 }

@@ -36,5 +36,10 @@ struct FlightSample {
 // point is flown over, so that the leg sequencing of the system sees each
 // one passed. Runway ends, where the airfields have them, are used for the
 // take-off and the landing.
+// The lowest cruise altitude the route allows: 1000 ft above the highest
+// airfield on it. PlanFlight raises a lower cruise altitude to it: below the
+// departure field the climb-out would never end.
+double LowestCruiseAltitude(const std::vector<RoutePoint>& route);
+
 std::vector<FlightSample> PlanFlight(const std::vector<RoutePoint>& route,
                                      const FlightOptions& options);

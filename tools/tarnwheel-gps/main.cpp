@@ -127,6 +127,12 @@ int RunFly(const SimOptions& options, std::FILE* log) {
     if (!LoadRoutePoints(options.directory, options.route, &route, &error)) {
         return Fail(error);
     }
+    const double lowest = LowestCruiseAltitude(route);
+    if (options.flight.cruiseAltitudeFeet < lowest) {
+        std::printf("cruise altitude %.0f ft lies less than 1000 ft above an airfield of the "
+                    "route: flying at %.0f ft\n",
+                    options.flight.cruiseAltitudeFeet, lowest);
+    }
     const std::vector<FlightSample> plan = PlanFlight(route, options.flight);
     FlySettings settings{};
     settings.startUtc =
