@@ -1,0 +1,51 @@
+// The bridge's reader on any received bytes. Whatever arrives, every
+// sentence passed on is a whole "$GPGGA" sentence with a right checksum and
+// CR LF, and the pieces the bytes arrive in change nothing.
+#include "bridge.h"
+#include "sentences.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool IsForwardable(const std::string& sentence) {
+    return sentence.size() >= 13 && sentence.compare(0, 7, "$GPGGA,") == 0 &&
+           sentence.compare(sentence.size() - 2, 2, "\r\n") == 0 &&
+           sentence[sentence.size() - 5] == '*' &&
+           HasValidChecksum(std::string_view(sentence).substr(0, sentence.size() - 2));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    GgaBridge whole;
+    std::vector<std::string> forwarded;
+    whole.Feed(bytes, &forwarded);
+    for (const std::string& sentence : forwarded) {
+        if (!IsForwardable(sentence)) {
+            std::abort();
+        }
+    }
+
+    // The same bytes in pieces of one to seven bytes, the sizes taken from
+    // the bytes themselves.
+    GgaBridge pieces;
+    std::vector<std::string> forwardedInPieces;
+    std::size_t at = 0;
+    while (at < size) {
+        const std::size_t piece = 1 + data[at] % 7;
+        pieces.Feed(bytes.substr(at, piece), &forwardedInPieces);
+        at += piece;
+    }
+    if (forwardedInPieces != forwarded || pieces.Forwarded() != whole.Forwarded() ||
+        pieces.Dropped() != whole.Dropped() || pieces.Damaged() != whole.Damaged()) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// What the fuzz targets share: the Qt pieces and the locale the program runs
+// with, the sample program directory laid out on a test backend, and the
+// bytes of an input widened as the cycle widens what it receives.
+#pragma once
+
+#include "support/test_backend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Called once from LLVMFuzzerInitialize.
+void InitFuzzEnvironment(int* argc, char*** argv);
+
+// A file of the project's sources (data/sample/port.txt, ...); empty when
+// it cannot be read.
+std::string ReadSourceFile(const std::string& relativePath);
+
+// Writes port.txt, waypoints.txt, zones.txt and the route files of
+// data/sample into the backend's program directory.
+void WriteSampleProgramDirectory(const TestBackend& backend);
+
+// status.txt naming the route file of the program directory, flying to
+// route point nextPoint.
+std::string StatusNaming(const TestBackend& backend, const char* routeFile, int nextPoint);
+
+// Presses Start on the main dialog, as the pilot would; the first cycle is
+// posted, not yet run.
+void PressStart(TestBackend& backend);
+
+// One character per byte, of the same value, as the cycle widens the text it
+// received; terminated.
+std::wstring WidenBytes(const std::uint8_t* data, std::size_t size);
