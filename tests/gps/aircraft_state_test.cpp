@@ -44,6 +44,8 @@ struct DecodeCase {
     wchar_t longitudeHemisphere;
     float latitudeSign;
     float longitudeSign;
+    float altitudeMetres = 545.4f;
+    float altitudeFeet = 1787.82129f;
 };
 
 class FixDecoding : public AircraftStateTest, public testing::WithParamInterface<DecodeCase> {};
@@ -51,14 +53,15 @@ class FixDecoding : public AircraftStateTest, public testing::WithParamInterface
 TEST_P(FixDecoding, GivesPositionCosineAndAltitude) {
     const DecodeCase& c = GetParam();
     SetFix(48, 7.038f, c.latitudeHemisphere, 11, 31.0f, c.longitudeHemisphere);
-    GgaFix.altitudeMetres = 545.4f;
+    GgaFix.altitudeMetres = c.altitudeMetres;
     DecodeFix();
-    EXPECT_FLOAT_EQ(AircraftState.latitude, c.latitudeSign * 48.1173f);
-    EXPECT_FLOAT_EQ(AircraftState.longitude, c.longitudeSign * 11.51667f);
+    EXPECT_EQ(AircraftState.latitude, c.latitudeSign * 48.1172981f);
+    EXPECT_EQ(AircraftState.longitude, c.longitudeSign * 11.5166664f);
     // With pi as 3.14159; the full value of pi gives 0.6676078.
-    EXPECT_FLOAT_EQ(AircraftState.cosLatitude, 0.6676083f);
-    // 545.4 x 3.278, not x 3.2808.
-    EXPECT_FLOAT_EQ(AircraftState.altitudeFeet, 1787.8213f);
+    EXPECT_EQ(AircraftState.cosLatitude, 0.667608321f);
+    // Metres x 3.278 (not 3.2808) in double: 545.4 m give 1787.82129 ft
+    // either way, 0.9 m give 2.95019984 ft, 2.95020008 in single precision.
+    EXPECT_EQ(AircraftState.altitudeFeet, c.altitudeFeet);
     EXPECT_EQ(AircraftState.fixState, FixStateValid);
 }
 
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Hemispheres, FixDecoding,
                                          DecodeCase{L'S', L'W', -1.0f, -1.0f},
                                          DecodeCase{L'S', L'E', -1.0f, 1.0f},
                                          DecodeCase{L',', L',', 1.0f, 1.0f},
-                                         DecodeCase{L's', L'w', 1.0f, 1.0f}));
+                                         DecodeCase{L's', L'w', 1.0f, 1.0f},
+                                         DecodeCase{L'N', L'E', 1.0f, 1.0f, 0.9f, 2.95019984f}));
 
 TEST_F(AircraftStateTest, FirstCycleMeasuresFromLatitudeZeroLongitudeZero) {
     ShiftFixHistory();
