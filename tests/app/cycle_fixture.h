@@ -11,10 +11,12 @@
 #include "display/draw_surface.h"
 #include "gps/serial_link.h"
 #include "platform/win_serial.h"
+#include "support/recording_target.h"
 #include "support/test_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 inline INT_PTR CycleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
@@ -40,7 +42,24 @@ class CycleFixture : public testing::Test {
         SkyRect = RECT{0, 0, 240, HorizonRow};
         GroundRect = RECT{0, HorizonRow, 240, 266};
     }
-    void TearDown() override { ResetSystemState(); }
+    void TearDown() override {
+        ResetSystemState();
+        if (recordingDc != nullptr) {
+            ReleaseTargetDc(recordingDc);
+        }
+    }
+
+    // Data files are read from and written to the backend's directory.
+    void UseProgramDirectory() {
+        const std::wstring directory = backend.PlatformProgramDir();
+        std::wcsncpy(ProgramDirectory, directory.c_str(), ProgramDirectoryCapacity - 1);
+    }
+    // The cycles draw into the recording target from now on, so that the
+    // texts and lines of the frame can be read back.
+    void RecordFrames() {
+        recordingDc = CreateTargetDc(&recording);
+        WindowDc = recordingDc;
+    }
 
     // One cycle that reads exactly these bytes.
     void RunCycle(const std::string& received) {
@@ -60,6 +79,8 @@ class CycleFixture : public testing::Test {
     }
 
     TestBackend backend;
+    RecordingTarget recording;
+    HDC recordingDc = nullptr;
 };
 
 inline constexpr const char* GoodSentence =

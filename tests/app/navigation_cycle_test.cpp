@@ -1,10 +1,17 @@
 // The navigation cycle on received text, several cycles at a time.
 #include "app/cycle_fixture.h"
+#include "app/start_command.h"
 #include "flightlog/airborne.h"
+#include "flightlog/raw_data.h"
+#include "flightlog/takeoff_landing.h"
 #include "gps/aircraft_state.h"
 #include "gps/gga_fix.h"
+#include "navdb/route_file.h"
+#include "navdb/waypoint_file.h"
 
 #include <QImage>
+
+#include <cstdio>
 
 namespace {
 
@@ -81,24 +88,127 @@ TEST_F(NavigationCycle, OnTheGroundTextWithoutGgaEndsTheCycleEarly) {
     EXPECT_TRUE(HasBlackIn(100, 100, 240, 112));
 }
 
-TEST_F(NavigationCycle, AirborneWithoutGgaExtrapolatesAndDrawsOn) {
-    // Steady flight north, 1/1024 degree per cycle.
-    const char* sentences[] = {
-        "$GPGGA,120000,4800.000,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n",
-        "$GPGGA,120004,4800.0586,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n",
-        "$GPGGA,120008,4800.1172,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n",
-    };
-    for (const char* sentence : sentences) {
-        RunCycle(sentence);
+// Steady flight north from 48 N 11 E, 1/1024 degree per cycle: minutes of
+// k x 0.05859375, so that every position and step is exact.
+const char* const FlightNorth[] = {
+    "$GPGGA,120000,4800.000,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n",
+    "$GPGGA,120004,4800.05859375,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n",
+    "$GPGGA,120008,4800.1171875,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n",
+};
+
+class NavigationCycleWithoutFix : public CycleFixture,
+                                  public testing::WithParamInterface<const char*> {};
+
+TEST_P(NavigationCycleWithoutFix, InTheAirExtrapolatesDrawsOnAndRecordsRawData) {
+    {
+        const char* text = GetParam();
+        UseProgramDirectory();
+        for (const char* sentence : FlightNorth) {
+            RunCycle(sentence);
+        }
+        const float speed = AircraftState.groundSpeed;
+        Airborne = true;
+        RawDataCountdown = 0; // this cycle makes a raw data record
+        RunCycle(text);
+        EXPECT_EQ(AircraftState.fixState, FixStateLost) << text;
+        const float extrapolated = 48.0f + 3.0f / 1024.0f;
+        EXPECT_EQ(AircraftState.latitude, extrapolated) << text;
+        EXPECT_EQ(AircraftState.longitude, 11.0f) << text;
+        EXPECT_EQ(AircraftState.groundSpeed, speed) << text;
+        EXPECT_EQ(backend.ControlText(ControlLatitudeLabel),
+                  text[0] == '$' ? L"LA 0 0" : L"LA 48 0")
+            << text;
+        // The record holds the text received and the extrapolated position.
+        const std::string received(text);
+        EXPECT_EQ(backend.ReadProgramFile("raw-data.txt"),
+                  received.substr(0, received.size() - 1) + "\n")
+            << text;
+        ASSERT_EQ(TrackTrail.count, 1) << text;
+        EXPECT_EQ(TrackTrail.latitude[0], extrapolated) << text;
+        EXPECT_EQ(TrackTrail.longitude[0], 11.0f) << text;
     }
-    const float speed = AircraftState.groundSpeed;
-    const float step = AircraftState.latitude - AircraftState.previousLatitude;
-    Airborne = true;
-    RunCycle("garbage without a sentence\r\n");
-    EXPECT_EQ(AircraftState.fixState, FixStateLost);
-    EXPECT_NEAR(AircraftState.latitude - AircraftState.previousLatitude, step, 1e-5);
-    EXPECT_NEAR(AircraftState.groundSpeed, speed, 0.05);
-    EXPECT_EQ(backend.ControlText(ControlLatitudeLabel), L"LA 48 0");
+}
+
+// A text without a sentence, and a readable sentence without a fix.
+INSTANTIATE_TEST_SUITE_P(Texts, NavigationCycleWithoutFix,
+                         testing::Values("garbage without a sentence\r\n",
+                                         "$GPGGA,120012,,,,,0,00,,,M,,M,,*66\r\n"));
+
+TEST_F(NavigationCycle, RejectedTextOnTheGroundNeitherCountsTowardsTakeOffNorResets) {
+    UseProgramDirectory();
+    RunCycle(FlightNorth[0]);
+    RunCycle(FlightNorth[0]); // standing: the count starts afresh
+    RunCycle(FlightNorth[1]); // 52.7 knots
+    RunCycle(FlightNorth[2]);
+    ASSERT_EQ(TransitionCountdown, 0);
+    RunCycle("$GPRMC,120012,A,4800.176,N,01100.000,E,052.7,000.0,230394,003.1,W*6A\r\n");
+    EXPECT_FALSE(Airborne);
+    EXPECT_EQ(TransitionCountdown, 0);
+    RunCycle("$GPGGA,120016,4800.234375,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n");
+    EXPECT_TRUE(Airborne);
+    EXPECT_EQ(backend.ReadProgramFile("logbook.txt"), "Start 12 0\n");
+}
+
+// The route is drawn before the leg is sequenced: a label shows the distance
+// of the cycle before, and after an advance the distance to the point just
+// passed. Choosing a NO-ROUTE file ends guidance from the next cycle on.
+TEST_F(NavigationCycle, RouteLabelsLagACycleAndNoRouteFileEndsGuidance) {
+    UseProgramDirectory();
+    backend.WriteProgramFile("waypoints.txt",
+                             "ALPHA 48.0 11.0 E\nBRAVO 48.05 11.0 E\nCHARLIE 48.1 11.0 E\n");
+    backend.WriteProgramFile("B1.txt", "ALPHA\nBRAVO\nCHARLIE\n");
+    backend.WriteProgramFile("B0.txt", "NO-ROUTE\n");
+    ASSERT_TRUE(LoadWaypoints());
+    std::wcscpy(ActiveRoute.fileName, (backend.PlatformProgramDir() + L"B1.txt").c_str());
+    ASSERT_TRUE(LoadRoute(backend.Dialog()));
+    SetViewFromScale(); // the world window of scale 8, so that the labels are on the screen
+    RecordFrames();
+
+    // The label beside the route point, and the readout at (0, 240).
+    const auto shown = [this](const wchar_t* name, bool readout) {
+        for (const auto& text : recording.texts) {
+            if ((text.x == 0 && text.y == 240) == readout &&
+                text.text.rfind(std::wstring(name) + L" D", 0) == 0) {
+                return text.text;
+            }
+        }
+        std::wstring all;
+        for (const auto& text : recording.texts) {
+            all += L"[" + text.text + L"]";
+        }
+        return all;
+    };
+    struct Case {
+        const char* sentence;
+        const wchar_t* next;
+        const wchar_t* label;
+        const wchar_t* readout;
+    };
+    const Case cycles[] = {
+        {"$GPGGA,120000,4800.600,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n", L"BRAVO",
+         L"BRAVO D   0.0", L"BRAVO D  2.4"},
+        {"$GPGGA,120004,4803.600,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n", L"BRAVO",
+         L"BRAVO D   2.4", L"BRAVO D  0.6"}, // past BRAVO: the leg advances
+        {"$GPGGA,120008,4804.200,N,01100.000,E,1,08,0.9,500.0,M,46.9,M,,*47\r\n", L"CHARLIE",
+         L"CHARLIE D   0.6", L"CHARLIE D  1.8"},
+    };
+    for (const Case& c : cycles) {
+        recording.Clear();
+        RunCycle(c.sentence);
+        EXPECT_EQ(shown(c.next, false), c.label) << c.sentence;
+        EXPECT_EQ(shown(c.next, true), c.readout) << c.sentence;
+    }
+
+    backend.ScriptOpenFile(backend.PlatformProgramDir() + L"B0.txt");
+    OnRouteCommand(backend.Dialog());
+    recording.Clear();
+    RunCycle(cycles[2].sentence);
+    bool noRoute = false;
+    for (const auto& text : recording.texts) {
+        noRoute = noRoute || (text.text == L"No route" && text.x == 0 && text.y == 240);
+        EXPECT_EQ(text.text.rfind(L"CHARLIE D", 0), std::wstring::npos);
+    }
+    EXPECT_TRUE(noRoute);
 }
 
 TEST_F(NavigationCycle, NoFixSentenceOnTheGroundKeepsThePosition) {

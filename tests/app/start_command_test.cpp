@@ -92,6 +92,25 @@ TEST_F(StartCommandTest, FirstStartOpensLoadsScalesAndRunsTheFirstCycle) {
     EXPECT_EQ(backend.ControlText(ControlLongitudeLabel), L"LO 11 31");
 }
 
+TEST_F(StartCommandTest, BytesReceivedBeforeStartAreNeverRead) {
+    TrackTrail.count = 5;
+    RawDataCountdown = 0;
+    backend.WriteProgramFile("port.txt", PortSix);
+    backend.WriteProgramFile("waypoints.txt", Waypoints);
+    // Waiting in the port since before Start: 50 degrees north.
+    backend.QueueSerialChunk(
+        "$GPGGA,123515,5000.000,N,01000.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+    Start();
+    backend.QueueSerialChunk(
+        "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+    backend.DeliverPosted();
+    EXPECT_EQ(backend.ControlText(ControlLatitudeLabel), L"LA 48 7");
+    EXPECT_EQ(backend.SerialReadCount(), 1);
+    // Start keeps the trail and the raw data rhythm of earlier flights.
+    EXPECT_EQ(TrackTrail.count, 5);
+    EXPECT_EQ(RawDataCountdown, 0);
+}
+
 TEST_F(StartCommandTest, MissingWaypointsAreReportedAndStartGoesOn) {
     backend.WriteProgramFile("port.txt", PortSix);
     Start();

@@ -12,8 +12,10 @@
 
 namespace {
 
+// "$GPGGA," and the fields, "*", two hex digits, CR LF. A sentence of no
+// fields ("$GPGGA,*7A") is whole as far as the bridge can tell.
 bool IsForwardable(const std::string& sentence) {
-    return sentence.size() >= 13 && sentence.compare(0, 7, "$GPGGA,") == 0 &&
+    return sentence.size() >= 12 && sentence.compare(0, 7, "$GPGGA,") == 0 &&
            sentence.compare(sentence.size() - 2, 2, "\r\n") == 0 &&
            sentence[sentence.size() - 5] == '*' &&
            HasValidChecksum(std::string_view(sentence).substr(0, sentence.size() - 2));

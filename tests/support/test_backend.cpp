@@ -301,7 +301,14 @@ BOOL TestBackend::PurgeComm(HANDLE file, DWORD flags) {
     if (realSerial_) {
         return PlatformBackend::PurgeComm(file, flags);
     }
-    return file == ScriptedPortHandle() ? TRUE : FALSE;
+    if (file != ScriptedPortHandle()) {
+        return FALSE;
+    }
+    // What has arrived and not been read is thrown away, as the port would.
+    if ((flags & PURGE_RXCLEAR) != 0) {
+        serialChunks_.clear();
+    }
+    return TRUE;
 }
 
 BOOL TestBackend::ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead) {

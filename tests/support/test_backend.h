@@ -35,7 +35,8 @@ class TestBackend : public PlatformBackend {
     bool ProgramFileExists(const std::string& name) const;
 
     // Serial input: every ReadFile takes the next chunk (at most the bytes
-    // asked for; the rest stays queued); no chunk left reads 0 bytes.
+    // asked for; the rest stays queued); no chunk left reads 0 bytes. A purge
+    // of the receive queue drops every chunk queued so far.
     void QueueSerialChunk(const std::string& bytes);
     // Pass serial calls on to the real POSIX devices instead.
     void UseRealSerial(bool real) { realSerial_ = real; }
