@@ -47,6 +47,17 @@ TEST_F(Projection, EastOffsetsShrinkWithTheCosineOfLatitude) {
     EXPECT_NEAR(RotatedPoint.y, 0.05f, 1e-5);
 }
 
+TEST_F(Projection, DistanceComesFromTheEastProductsRoundedSeparately) {
+    // Flying due east at 57.7 N 11.9 E, a point due east at 12.0 E lies
+    // straight ahead at lon x c - lon(aircraft) x c: 0.0534358025 degree;
+    // (lon - lon(aircraft)) x c would give 0.0534355119.
+    PlaceAircraft(57.7f, 11.9f, 1.570795f, 0.0f);
+    ASSERT_EQ(AircraftState.cosLatitude, 0.534353077f);
+    ProjectHeadingUp(12.0f, 57.7f);
+    EXPECT_EQ(RotatedPoint.x, 0.0f);
+    EXPECT_EQ(RotatedPoint.y, 0.0534358025f);
+}
+
 TEST_F(Projection, ExactlyNineTenthsOfTheEyeDistanceBehindIsNotProjected) {
     const float e = static_cast<float>(8.0 * 0.01336);
     const float y = static_cast<float>(static_cast<double>(e) * -0.9);

@@ -1,4 +1,6 @@
 // Waypoint symbols by kind, distance and altitude.
+#include "app/view_scale.h"
+#include "display/draw_surface.h"
 #include "display/projection.h"
 #include "display/waypoint_symbols.h"
 #include "display/world_window.h"
@@ -7,6 +9,7 @@
 
 #include <cwchar>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,7 @@ class WaypointSymbols : public RecordingScene {
 
 TEST_F(WaypointSymbols, PlainPointIsASquareWithItsName) {
     Add(L"ABCDEFGHIJKLMNOPQRS", 57.7f + Miles(2), 11.9f, 2);
+    SetDrawColor(130, 255, 150); // what the cycle leaves: the ground's green
     DrawAllWaypoints();
     ASSERT_EQ(recording.lines.size(), 4u);
     const auto& first = recording.lines[0];
@@ -77,6 +81,38 @@ TEST_F(WaypointSymbols, NearAirfieldIsAGreyRunwayAndBlackFollows) {
     EXPECT_EQ(recording.texts[0].text, L"AFTER");
 }
 
+// Zoomed in, so that the runway's half-width of 0.00027 degree is many
+// pixels: the outline runs through the four corners beside its ends in order.
+TEST_F(WaypointSymbols, RunwayOutlineRunsThroughTheCornersBesideItsEnds) {
+    ViewScale = 0.05f;
+    SetViewFromScale();
+    PlaceAircraft(57.7f, 11.9f, 0.3f, 1000.0f);
+    const int field = Add(L"FIELD", 57.7004f, 11.9f, 1, 100);
+    GiveRunway(field, 57.7002f, 11.8998f, 57.7006f, 11.9003f);
+    const auto end = [](float latitude, float longitude) {
+        ProjectHeadingUp(longitude, latitude);
+        return RotatedPoint;
+    };
+    const ViewPoint end1 = end(57.7002f, 11.8998f);
+    const ViewPoint end2 = end(57.7006f, 11.9003f);
+    const auto corner = [](const ViewPoint& point, double offset) {
+        ProjectPerspective(static_cast<float>(static_cast<double>(point.x) + offset), point.y);
+        return std::pair<int, int>{MapX(ProjectedPoint.x), MapY(ProjectedPoint.y)};
+    };
+    const std::pair<int, int> corners[] = {corner(end1, -0.00027), corner(end2, -0.00027),
+                                           corner(end2, 0.00027), corner(end1, 0.00027)};
+    ASSERT_GT(corners[3].first - corners[0].first, 40); // far wider than a pixel
+
+    DrawAllWaypoints();
+    ASSERT_EQ(recording.lines.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const auto& line = recording.lines[i];
+        EXPECT_EQ(std::make_pair(line.x0, line.y0), corners[i]) << i;
+        EXPECT_EQ(std::make_pair(line.x1, line.y1), corners[(i + 1) % 4]) << i;
+        EXPECT_EQ(line.colour, Grey);
+    }
+}
+
 TEST_F(WaypointSymbols, FarOrRunwaylessAirfieldIsAPlainSymbol) {
     const int far = Add(L"FAR", 57.7f + Miles(6), 11.9f, 1, 100);
     GiveRunway(far, 57.7f + Miles(5.8f), 11.9f, 57.7f + Miles(6.2f), 11.9f);
@@ -117,8 +153,12 @@ TEST_F(WaypointSymbols, ObstacleSpikesByAltitude) {
         COLORREF colour;
         int tipRow;
     };
-    for (const Case& c : {Case{400, false, Black, 0}, Case{600, true, Black, 96},
-                          Case{800, true, Red, 61}, Case{1200, true, Red, 9}}) {
+    // Exactly 500 below is not drawn, exactly 250 below is black, and at the
+    // aircraft's altitude the tip is above the horizon.
+    for (const Case& c :
+         {Case{400, false, Black, 0}, Case{500, false, Black, 0}, Case{600, true, Black, 96},
+          Case{750, true, Black, 70}, Case{800, true, Red, 61}, Case{1000, true, Red, 9},
+          Case{1200, true, Red, 9}}) {
         ResetWaypointTable();
         recording.Clear();
         Add(L"MAST", latitude, 11.9f, 4, c.top);
