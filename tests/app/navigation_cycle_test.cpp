@@ -149,6 +149,26 @@ TEST_F(NavigationCycle, RejectedTextOnTheGroundNeitherCountsTowardsTakeOffNorRes
     EXPECT_EQ(backend.ReadProgramFile("logbook.txt"), "Start 12 0\n");
 }
 
+TEST_F(NavigationCycle, SpeedDashesOnlyInTheAir) {
+    SetViewFromScale();
+    RecordFrames();
+    const auto greenLines = [this] {
+        int count = 0;
+        for (const auto& line : recording.lines) {
+            count += line.colour == RGB(0, 128, 0) ? 1 : 0;
+        }
+        return count;
+    };
+    RunCycle(FlightNorth[0]);
+    recording.Clear();
+    RunCycle(FlightNorth[1]);   // 52.7 knots, still on the ground
+    EXPECT_EQ(greenLines(), 2); // the reference cross only
+    Airborne = true;
+    recording.Clear();
+    RunCycle(FlightNorth[2]);
+    EXPECT_EQ(greenLines(), 5); // and the three dashes
+}
+
 // The route is drawn before the leg is sequenced: a label shows the distance
 // of the cycle before, and after an advance the distance to the point just
 // passed. Choosing a NO-ROUTE file ends guidance from the next cycle on.

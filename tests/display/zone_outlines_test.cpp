@@ -58,6 +58,16 @@ TEST_F(ZoneOutlines, OnlyTheFirstVertexDecidesWhetherAZoneIsNear) {
     AddZone(0, 9000, {{58.0f, 11.0f}, {58.0f, 11.1f}, {58.1f, 11.1f}}); // exactly 1.0 north
     DrawZones();
     EXPECT_EQ(recording.lines.size(), 3u);
+
+    // Exactly 2.0 degrees of longitude east or west: drawn (the segment
+    // between the two close vertices is on the screen).
+    for (float longitude : {13.0f, 9.0f}) {
+        ResetZoneTable();
+        recording.Clear();
+        AddZone(0, 9000, {{57.0f, longitude}, {57.02f, 10.99f}, {57.02f, 11.01f}});
+        DrawZones();
+        EXPECT_FALSE(recording.lines.empty()) << longitude;
+    }
 }
 
 TEST_F(ZoneOutlines, FewVerticesGiveDegenerateOutlines) {
