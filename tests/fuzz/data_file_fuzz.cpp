@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              StatusNaming(backend, routeFile ? "B9.txt" : "B1.txt", 1));
     backend.WriteProgramFile(FUZZED_FILE, std::string(reinterpret_cast<const char*>(data), size));
     PressStart(backend);
+    CheckSystemState();
     backend.QueueSerialChunk(
         "$GPGGA,170000,3727.678,N,12206.888,W,1,08,0.9,120.0,M,-32.0,M,,*47\r\n");
     backend.DeliverPosted();
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "$GPGGA,170004,3727.738,N,12206.818,W,1,08,0.9,150.0,M,-32.0,M,,*47\r\n");
     backend.TickTimer(CycleTimer);
     backend.DeliverPosted();
+    CheckSystemState();
     backend.Send(WM_COMMAND, 1); // Done
     ResetSystemState();
     return 0;

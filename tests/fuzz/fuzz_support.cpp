@@ -2,6 +2,17 @@
 
 #include "app/main_dialog.h"
 #include "app/main_window.h"
+#include "app/navigation_cycle.h"
+#include "flightlog/raw_data.h"
+#include "flightlog/takeoff_landing.h"
+#include "gps/aircraft_state.h"
+#include "navdb/route_file.h"
+#include "navdb/waypoint_file.h"
+#include "navdb/zone_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 
 #include <fstream>
 #include <iterator>
@@ -44,6 +55,47 @@ void PressStart(TestBackend& backend) {
     CyclePeriod = NavigationCyclePeriod;
     backend.Send(WM_INITDIALOG);
     backend.Send(WM_COMMAND, ControlStart);
+}
+
+namespace {
+
+void Require(bool holds, const char* rule) {
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", rule);
+        std::abort();
+    }
+}
+
+} // namespace
+
+void CheckSystemState() {
+    Require(AircraftState.fixState == FixStateInitial || AircraftState.fixState == FixStateLost ||
+                AircraftState.fixState == FixStateValid,
+            "fix state 0, 1 or 4");
+    Require(TransitionCountdown >= 0 && TransitionCountdown <= CountdownStart,
+            "transition countdown 0 to 2");
+    Require(RawDataCountdown >= 0 && RawDataCountdown <= CountdownStart,
+            "raw data countdown 0 to 2");
+    Require(TrackTrail.count >= 0 && TrackTrail.count <= MaxTrailPoints, "trail within 8000");
+    Require(WaypointTable.count >= 0 && WaypointTable.count <= MaxWaypoints,
+            "waypoints within 1000");
+    Require(ZoneTable.count >= 0 && ZoneTable.count <= MaxZones, "zones within 200");
+    for (int z = 0; z < ZoneTable.count; ++z) {
+        Require(ZoneTable.zone[z].vertexCount >= 0 &&
+                    ZoneTable.zone[z].vertexCount <= MaxZoneVertices,
+                "vertices within 25");
+    }
+    if (ActiveRoute.active) {
+        Require(ActiveRoute.count >= 2 && ActiveRoute.count <= MaxRoutePoints,
+                "an active route of 2 to 100 points");
+        Require(ActiveRoute.nextPoint >= 1 && ActiveRoute.nextPoint <= ActiveRoute.count - 1,
+                "the next point on the route");
+        for (int k = 0; k < ActiveRoute.count; ++k) {
+            Require(ActiveRoute.waypoint[k] >= 0 && ActiveRoute.waypoint[k] < WaypointTable.count,
+                    "route points in the waypoint table");
+        }
+    }
+    Require(std::wcslen(CycleText) <= 1023, "cycle text within 1023 characters");
 }
 
 std::wstring WidenBytes(const std::uint8_t* data, std::size_t size) {

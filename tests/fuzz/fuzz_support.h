@@ -28,6 +28,13 @@ std::string StatusNaming(const TestBackend& backend, const char* routeFile, int 
 // posted, not yet run.
 void PressStart(TestBackend& backend);
 
+// Aborts, naming the broken rule, unless the system's tables and states
+// hold what the system allows: the fix state one of its three values, the
+// countdowns between 0 and 2, the tables within their capacities, an active
+// route of two points or more flown on one of its legs, the cycle's text at
+// most 1023 characters.
+void CheckSystemState();
+
 // One character per byte, of the same value, as the cycle widens the text it
 // received; terminated.
 std::wstring WidenBytes(const std::uint8_t* data, std::size_t size);

@@ -54,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         backend.QueueSerialChunk(reads[i]);
         backend.TickTimer(CycleTimer);
         backend.DeliverPosted();
+        CheckSystemState();
     }
     // What a read longer than 1024 bytes left queued.
     backend.TickTimer(CycleTimer);
     backend.DeliverPosted();
+    CheckSystemState();
     backend.Send(WM_COMMAND, 1); // Done
     ResetSystemState();
     return 0;
