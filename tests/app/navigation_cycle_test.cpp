@@ -100,33 +100,27 @@ class NavigationCycleWithoutFix : public CycleFixture,
                                   public testing::WithParamInterface<const char*> {};
 
 TEST_P(NavigationCycleWithoutFix, InTheAirExtrapolatesDrawsOnAndRecordsRawData) {
-    {
-        const char* text = GetParam();
-        UseProgramDirectory();
-        for (const char* sentence : FlightNorth) {
-            RunCycle(sentence);
-        }
-        const float speed = AircraftState.groundSpeed;
-        Airborne = true;
-        RawDataCountdown = 0; // this cycle makes a raw data record
-        RunCycle(text);
-        EXPECT_EQ(AircraftState.fixState, FixStateLost) << text;
-        const float extrapolated = 48.0f + 3.0f / 1024.0f;
-        EXPECT_EQ(AircraftState.latitude, extrapolated) << text;
-        EXPECT_EQ(AircraftState.longitude, 11.0f) << text;
-        EXPECT_EQ(AircraftState.groundSpeed, speed) << text;
-        EXPECT_EQ(backend.ControlText(ControlLatitudeLabel),
-                  text[0] == '$' ? L"LA 0 0" : L"LA 48 0")
-            << text;
-        // The record holds the text received and the extrapolated position.
-        const std::string received(text);
-        EXPECT_EQ(backend.ReadProgramFile("raw-data.txt"),
-                  received.substr(0, received.size() - 1) + "\n")
-            << text;
-        ASSERT_EQ(TrackTrail.count, 1) << text;
-        EXPECT_EQ(TrackTrail.latitude[0], extrapolated) << text;
-        EXPECT_EQ(TrackTrail.longitude[0], 11.0f) << text;
+    const std::string text = GetParam();
+    UseProgramDirectory();
+    for (const char* sentence : FlightNorth) {
+        RunCycle(sentence);
     }
+    const float speed = AircraftState.groundSpeed;
+    Airborne = true;
+    RawDataCountdown = 0; // this cycle makes a raw data record
+    RunCycle(text);
+    EXPECT_EQ(AircraftState.fixState, FixStateLost);
+    const float extrapolated = 48.0f + 3.0f / 1024.0f;
+    EXPECT_EQ(AircraftState.latitude, extrapolated);
+    EXPECT_EQ(AircraftState.longitude, 11.0f);
+    EXPECT_EQ(AircraftState.groundSpeed, speed);
+    EXPECT_EQ(backend.ControlText(ControlLatitudeLabel), text[0] == '$' ? L"LA 0 0" : L"LA 48 0");
+    // The record holds the text received (less its last byte) and the
+    // extrapolated position.
+    EXPECT_EQ(backend.ReadProgramFile("raw-data.txt"), text.substr(0, text.size() - 1) + "\n");
+    ASSERT_EQ(TrackTrail.count, 1);
+    EXPECT_EQ(TrackTrail.latitude[0], extrapolated);
+    EXPECT_EQ(TrackTrail.longitude[0], 11.0f);
 }
 
 // A text without a sentence, and a readable sentence without a fix.
@@ -192,11 +186,11 @@ TEST_F(NavigationCycle, RouteLabelsLagACycleAndNoRouteFileEndsGuidance) {
                 return text.text;
             }
         }
-        std::wstring all;
+        std::wstring none = L"none of";
         for (const auto& text : recording.texts) {
-            all += L"[" + text.text + L"]";
+            none += L" [" + text.text + L"]";
         }
-        return all;
+        return none;
     };
     struct Case {
         const char* sentence;
