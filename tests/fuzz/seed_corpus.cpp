@@ -107,6 +107,10 @@ void WriteSentenceSeeds() {
         text += read;
     }
     WriteSeed("bridge", "flight", text);
+    WriteSeed("data_export", "flight",
+              "Start 17 0\n" + text +
+                  "$GPRMC,170100,A,3728.000,N,12206.000,W,100.0,045.0,221226,,*6A\r\n"
+                  "Landing 17 2\n");
     WriteSeed("replay", "flight", text);
     WriteSeed("navigation_cycle", "flight-on-route",
               EncodeCycleReads(CycleFlagRoute | (1 << 5), flight));
@@ -134,6 +138,11 @@ void WriteDataFileSeeds(const fs::path& sourceDir) {
     WriteSeed("route_file", "case-0", "KPAO\nDUMBARTON extra\n\nSUNOL\r\nNOWHERE\n");
     WriteSeed("port_file", "case-0", "Port\n3\nBaud\n9600\nParity\n2\nBits\n7\nStop\n1\n");
     WriteSeed("status_file", "route", "Route\n\\tmp\\B1.txt\nNext wpt\n2\n");
+    // tarnwheel-data's own fixtures.
+    const fs::path fixtures = sourceDir / "tests" / "data_tool" / "fixtures";
+    WriteSeed("data_import_cup", "alps", ReadFile(fixtures / "alps.cup"));
+    WriteSeed("data_import_openair", "alps", ReadFile(fixtures / "alps-airspace.txt"));
+    WriteSeed("data_import_openair", "e2e-zone", ReadFile(fixtures / "e2e-zone.txt"));
     WriteSeed("status_file", "no-route", "Route\nNO\n");
 }
 
@@ -143,6 +152,7 @@ void WriteCaptureSeeds() {
         const std::string bytes = ReadFile(capture);
         WriteSeed("bridge", name, bytes.substr(0, 16384));
         WriteSeed("replay", name, bytes.substr(0, 16384));
+        WriteSeed("data_export", name, bytes.substr(0, 16384));
         const std::vector<std::wstring> texts = CutIntoCycleTexts(capture.string());
         std::vector<std::string> reads;
         for (std::size_t i = 0; i < texts.size() && i < 24; ++i) {
