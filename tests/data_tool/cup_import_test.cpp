@@ -61,6 +61,20 @@ TEST(CupFields, CoordinatesAndUnits) {
     EXPECT_FALSE(ParseCupLength("1200yd", &none));
 }
 
+TEST(CupFields, StyleBeyondAnIntIsNoStyle) {
+    const struct {
+        const char* field;
+        int style;
+    } rows[] = {{"5", 5}, {"2.9", 2}, {"1.3e79", 0}, {"-1.3e79", 0}, {"2147483648", 0}, {"nan", 0}};
+    for (const auto& row : rows) {
+        const CupFile cup = ReadCup(
+            std::string("name,code,country,lat,lon,elev,style\nP,,CH,4630.000N,00720.000E,,") +
+            row.field + "\n");
+        ASSERT_EQ(cup.waypoints.size(), 1u) << row.field;
+        EXPECT_EQ(cup.waypoints[0].style, row.style) << row.field;
+    }
+}
+
 class CupImport : public DataToolDirectory {};
 
 TEST_F(CupImport, StylesNamesAndTheTasksMarkerThroughTheLoader) {

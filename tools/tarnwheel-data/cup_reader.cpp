@@ -233,7 +233,10 @@ CupFile ReadCup(const std::string& text) {
                                    "\" is not a number with m or ft; taken as none");
         }
         double style = 0.0;
-        if (ParseNumber(FieldAt(fields, columns.style), &style)) {
+        // A style beyond what an int holds is no style (and its conversion
+        // would be undefined): it stays 0, as an empty field does.
+        if (ParseNumber(FieldAt(fields, columns.style), &style) && style > -2147483649.0 &&
+            style < 2147483648.0) {
             point.style = static_cast<int>(style);
         }
         double direction = 0.0;
