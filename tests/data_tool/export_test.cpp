@@ -6,6 +6,7 @@
 #include "igc_writer.h"
 #include "support/nmea_sentence.h"
 
+#include <cmath>
 #include <sstream>
 
 #include <utime.h>
@@ -93,6 +94,13 @@ TEST(FlightRecord, IgcPositionRecord) {
     EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA0000000545");
     fix.altitudeMetres = -12.0;
     EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA00000-0012");
+    // Beyond the field, and beyond a long long: written at the limits.
+    fix.altitudeMetres = 1e300;
+    EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA0000099999");
+    fix.altitudeMetres = -1e300;
+    EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA00000-9999");
+    fix.altitudeMetres = std::nan("");
+    EXPECT_EQ(IgcPositionRecord(fix), "B1235194807038N01131000WA0000000000");
 }
 
 TEST_F(FlightExport, GpxAndIgcKeepEveryPointThroughGpsbabel) {

@@ -1,5 +1,6 @@
 #include "igc_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,13 @@ std::string Angle(double degrees, int degreeDigits, char positive, char negative
     return text;
 }
 
-// Five characters of whole metres; a minus sign takes the first.
+// Five characters of whole metres; a minus sign takes the first. An
+// altitude beyond what the field holds is written at its limit, before the
+// rounding (llround has no result for values beyond a long long); one that
+// is not a number as 0.
 std::string Altitude(double metres) {
-    const long long value = std::llround(metres);
+    const double held = std::isnan(metres) ? 0.0 : std::clamp(metres, -9999.0, 99999.0);
+    const long long value = std::llround(held);
     char text[16];
     if (value < 0) {
         std::snprintf(text, sizeof text, "-%04lld", std::min(-value, 9999LL));
