@@ -1,6 +1,9 @@
-// The bridge's reader on any received bytes. Whatever arrives, every
-// sentence passed on is a whole "$GPGGA" sentence with a right checksum and
-// CR LF, and the pieces the bytes arrive in change nothing.
+// The bridge's reader and its pairing on any received bytes. Whatever
+// arrives, every sentence passed on is a whole "$GPGGA" or "$GPRMC" sentence
+// with a right checksum and CR LF, the pieces the bytes arrive in change
+// nothing, and the bursts made of them (four sentences a second on the
+// pairing's clock) each begin with the GGA, carry at most its RMC after it
+// and come at least a second apart.
 #include "bridge.h"
 #include "sentences.h"
 
@@ -12,10 +15,11 @@
 
 namespace {
 
-// "$GPGGA," and the fields, "*", two hex digits, CR LF. A sentence of no
-// fields ("$GPGGA,*7A") is whole as far as the bridge can tell.
+// "$GPGGA," or "$GPRMC," and the fields, "*", two hex digits, CR LF. A
+// sentence of no fields ("$GPGGA,*7A") is whole as far as the bridge can tell.
 bool IsForwardable(const std::string& sentence) {
-    return sentence.size() >= 12 && sentence.compare(0, 7, "$GPGGA,") == 0 &&
+    return sentence.size() >= 12 &&
+           (sentence.compare(0, 7, "$GPGGA,") == 0 || sentence.compare(0, 7, "$GPRMC,") == 0) &&
            sentence.compare(sentence.size() - 2, 2, "\r\n") == 0 &&
            sentence[sentence.size() - 5] == '*' &&
            HasValidChecksum(std::string_view(sentence).substr(0, sentence.size() - 2));
@@ -49,5 +53,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pieces.Dropped() != whole.Dropped() || pieces.Damaged() != whole.Damaged()) {
         std::abort();
     }
+
+    BurstPairing pairing(1.0);
+    double lastBurst = -1e9;
+    std::string burst;
+    const auto take = [&](double now) {
+        while (pairing.TakeBurst(now, &burst)) {
+            const std::size_t end = burst.find("\r\n");
+            const bool oneOrTwo =
+                end != std::string::npos &&
+                (end + 2 == burst.size() || (burst.compare(end + 2, 7, "$GPRMC,") == 0 &&
+                                             burst.find("\r\n", end + 2) + 2 == burst.size()));
+            if (burst.compare(0, 7, "$GPGGA,") != 0 || !oneOrTwo || now - lastBurst < 1.0) {
+                std::abort();
+            }
+            lastBurst = now;
+        }
+    };
+    for (std::size_t i = 0; i < forwarded.size(); ++i) {
+        const double now = 0.25 * static_cast<double>(i);
+        pairing.Receive(forwarded[i], now);
+        take(now);
+    }
+    take(0.25 * static_cast<double>(forwarded.size()) + 10.0);
     return 0;
 }
