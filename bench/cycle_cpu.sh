@@ -73,7 +73,12 @@ sleep "$(awk -v p="$period_ms" 'BEGIN { printf "%.3f", 10 * p / 1000 }')"
 ticks_before=$(process_ticks)
 read -r pool_ticks_before pool_switches_before _ < <(pool_threads)
 started=$(date +%s%N)
-sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')"
+if [ -n "${CYCLE_CPU_PERF:-}" ]; then
+  perf record -g -o "$CYCLE_CPU_PERF" -p "$program" -- \
+    sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')" 2>/dev/null
+else
+  sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')"
+fi
 ticks_after=$(process_ticks)
 read -r pool_ticks_after pool_switches_after pool_count < <(pool_threads)
 elapsed_ns=$(($(date +%s%N) - started))

@@ -111,6 +111,12 @@ int FittingPixelSize(const QFont& font, int preferred, int width, const QStringL
 // raster engine hands a draw of many rows (about a hundred spans) to its GUI
 // thread pool, waking its worker threads on every repaint, while a band this
 // narrow stays on the calling thread.
+//
+// Only what changed is presented: the raster is compared, tile by tile, with
+// a copy of what was shown last, and only the tiles that differ are copied
+// out and repainted. Controls on top of the view are repainted only where
+// the view under them changed, and a message that drew nothing repaints
+// nothing.
 class DeviceWindow::ClientArea : public QWidget {
   public:
     ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
@@ -121,49 +127,116 @@ class DeviceWindow::ClientArea : public QWidget {
         }
     }
 
-    // The raster has been drawn on: copied out again at the next paint.
+    // The raster may have been drawn on: what changed is shown at the next
+    // paint.
     void RasterChanged() {
-        changed_ = true;
-        update();
+        if (!primed_) {
+            Prime();
+            update();
+            return;
+        }
+        const QImage& image = raster_.Image();
+        const int width = ShownWidth(image);
+        const int height = ShownHeight(image);
+        for (int top = 0; top < height; top += TileSize) {
+            const int rows = height - top < TileSize ? height - top : TileSize;
+            int runLeft = -1;
+            for (int left = 0; left < width; left += TileSize) {
+                const int columns = width - left < TileSize ? width - left : TileSize;
+                if (TileDiffers(image, left, top, columns, rows)) {
+                    Present(image, left, top, columns, rows);
+                    if (runLeft < 0) {
+                        runLeft = left;
+                    }
+                } else if (runLeft >= 0) {
+                    UpdateRun(runLeft, top, left - runLeft, rows);
+                    runLeft = -1;
+                }
+            }
+            if (runLeft >= 0) {
+                UpdateRun(runLeft, top, width - runLeft, rows);
+            }
+        }
     }
 
   protected:
     // Only the bands that the paint needs: the labels on top of the view
     // repaint the part of it under them whenever their text changes.
     void paintEvent(QPaintEvent* event) override {
-        if (zoom_ > 1 && changed_) {
-            Replicate();
-            changed_ = false;
+        if (!primed_) {
+            Prime();
         }
         const QImage& image = zoom_ > 1 ? shown_ : raster_.Image();
-        const QRect needed = event->rect() & QRect(0, 0, image.width(), image.height());
+        const QRect whole(0, 0, image.width(), image.height());
         QPainter painter(this);
-        for (int top = needed.top() / BandRows * BandRows; top <= needed.bottom();
-             top += BandRows) {
-            const int rows = image.height() - top < BandRows ? image.height() - top : BandRows;
-            painter.drawImage(QPoint(needed.left(), top), image,
-                              QRect(needed.left(), top, needed.width(), rows));
+        for (const QRect& rect : event->region()) {
+            const QRect needed = rect & whole;
+            for (int top = needed.top(); top <= needed.bottom();) {
+                const int bandEnd = (top / BandRows + 1) * BandRows;
+                const int rows = (bandEnd <= needed.bottom() ? bandEnd : needed.bottom() + 1) - top;
+                painter.drawImage(QPoint(needed.left(), top), image,
+                                  QRect(needed.left(), top, needed.width(), rows));
+                top += rows;
+            }
         }
     }
 
   private:
-    void Replicate() {
+    int ShownWidth(const QImage& image) const {
+        return image.width() < raster_.Width() ? image.width() : raster_.Width();
+    }
+    int ShownHeight(const QImage& image) const {
+        return image.height() < raster_.Height() ? image.height() : raster_.Height();
+    }
+
+    // The whole raster copied out, and kept as what is shown.
+    void Prime() {
         const QImage& image = raster_.Image();
-        const int width = image.width() < raster_.Width() ? image.width() : raster_.Width();
-        const int height = image.height() < raster_.Height() ? image.height() : raster_.Height();
+        last_ = image.copy();
+        Present(image, 0, 0, ShownWidth(image), ShownHeight(image));
+        primed_ = true;
+    }
+
+    bool TileDiffers(const QImage& image, int left, int top, int columns, int rows) const {
+        const auto bytes = static_cast<std::size_t>(columns) * sizeof(QRgb);
+        for (int y = top; y < top + rows; ++y) {
+            const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
+            const auto* was = reinterpret_cast<const QRgb*>(last_.constScanLine(y)) + left;
+            if (std::memcmp(now, was, bytes) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Keeps a tile of the raster as shown and copies it out at the zoom.
+    void Present(const QImage& image, int left, int top, int columns, int rows) {
+        const auto bytes = static_cast<std::size_t>(columns) * sizeof(QRgb);
+        auto* kept = reinterpret_cast<QRgb*>(last_.bits());
+        const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        for (int y = top; y < top + rows; ++y) {
+            std::memcpy(kept + y * keptStride + left, image.constScanLine(y) + left * sizeof(QRgb),
+                        bytes);
+        }
+        if (zoom_ > 1) {
+            Replicate(image, left, top, columns, rows);
+        }
+    }
+
+    void Replicate(const QImage& image, int left, int top, int columns, int rows) {
         auto* shown = reinterpret_cast<QRgb*>(shown_.bits());
         const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        const auto rowBytes = static_cast<std::size_t>(width * zoom_) * sizeof(QRgb);
-        for (int y = 0; y < height; ++y) {
-            const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride;
+        const auto rowBytes = static_cast<std::size_t>(columns * zoom_) * sizeof(QRgb);
+        for (int y = top; y < top + rows; ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
+            QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride + left * zoom_;
             if (zoom_ == 2) {
-                for (int x = 0; x < width; ++x) {
+                for (int x = 0; x < columns; ++x) {
                     first[2 * x] = source[x];
                     first[2 * x + 1] = source[x];
                 }
             } else {
-                for (int x = 0; x < width; ++x) {
+                for (int x = 0; x < columns; ++x) {
                     for (int k = 0; k < zoom_; ++k) {
                         first[x * zoom_ + k] = source[x];
                     }
@@ -175,12 +248,20 @@ class DeviceWindow::ClientArea : public QWidget {
         }
     }
 
+    // A run of changed tiles, in raster pixels, to be repainted.
+    void UpdateRun(int left, int top, int columns, int rows) {
+        update(left * zoom_, top * zoom_, columns * zoom_, rows * zoom_);
+    }
+
     static constexpr int BandRows = 16;
+    static constexpr int TileSize = 16;
 
     const RasterSurface& raster_;
     int zoom_;
     QImage shown_;
-    bool changed_ = true;
+    // The raster as it was last shown.
+    QImage last_;
+    bool primed_ = false;
 };
 
 DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster,
