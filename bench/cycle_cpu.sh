@@ -56,7 +56,10 @@ xdotool mousemove --window "$window" $((18 * zoom + zoom / 2)) $(((26 + 75) * zo
 
 # CPU time of the whole process (utime + stime of /proc/PID/stat, in clock
 # ticks), and of the threads of Qt's pools with their context switches.
-process_ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
+process_ticks() { awk '{ print $14, $15 }' "/proc/$program/stat"; }
+# Nanoseconds on a CPU of all the process's threads (the scheduler's count,
+# finer than the clock ticks of utime and stime).
+process_ns() { cat /proc/"$program"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
 pool_threads() { # ticks switches count
   local ticks=0 switches=0 count=0 task
   for task in /proc/"$program"/task/*; do
@@ -70,24 +73,28 @@ pool_threads() { # ticks switches count
 
 # Into the flight (the receiver waits for the first read), then measure.
 sleep "$(awk -v p="$period_ms" 'BEGIN { printf "%.3f", 10 * p / 1000 }')"
-ticks_before=$(process_ticks)
+read -r utime_before stime_before < <(process_ticks)
+ns_before=$(process_ns)
 read -r pool_ticks_before pool_switches_before _ < <(pool_threads)
 started=$(date +%s%N)
 if [ -n "${CYCLE_CPU_PERF:-}" ]; then
-  perf record -g -o "$CYCLE_CPU_PERF" -p "$program" -- \
+  perf record --call-graph dwarf,16384 -o "$CYCLE_CPU_PERF" -p "$program" -- \
     sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')" 2>/dev/null
 else
   sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')"
 fi
-ticks_after=$(process_ticks)
+read -r utime_after stime_after < <(process_ticks)
+ns_after=$(process_ns)
 read -r pool_ticks_after pool_switches_after pool_count < <(pool_threads)
 elapsed_ns=$(($(date +%s%N) - started))
 kill -0 "$program" || { cat "$work/tarnwheel.log"; echo "Tarnwheel ended early" >&2; exit 1; }
 
 tick_hz=$(getconf CLK_TCK)
 measured=$(awk -v e="$elapsed_ns" -v p="$period_ms" 'BEGIN { printf "%.1f", e / 1e6 / p }')
-real_us=$(awk -v t=$((ticks_after - ticks_before)) -v hz="$tick_hz" -v n="$measured" \
-  'BEGIN { printf "%.0f", t / hz * 1e6 / n }')
+per_cycle() { awk -v t="$1" -v hz="$tick_hz" -v n="$measured" 'BEGIN { printf "%.0f", t / hz * 1e6 / n }'; }
+real_us=$(awk -v t=$((ns_after - ns_before)) -v n="$measured" 'BEGIN { printf "%.0f", t / 1e3 / n }')
+user_us=$(per_cycle $((utime_after - utime_before)))
+system_us=$(per_cycle $((stime_after - stime_before)))
 pool_us=$(awk -v t=$((pool_ticks_after - pool_ticks_before)) -v hz="$tick_hz" -v n="$measured" \
   'BEGIN { printf "%.0f", t / hz * 1e6 / n }')
 pool_wakeups=$((pool_switches_after - pool_switches_before))
@@ -97,6 +104,7 @@ test_us=$(QT_QPA_PLATFORM=offscreen "$build/bin/sample_flight_bench" \
   awk -F, '/^"BM_CycleSampleFlight"/ { printf "%.1f", $4 }')
 
 echo "real program under Xvfb: $real_us us CPU per cycle over $measured cycles (time scale $scale);"
+echo "  of it user $user_us us, system $system_us us (clock ticks of $((1000000 / tick_hz)) us)"
 echo "  Qt pool threads: $pool_count, $pool_us us per cycle, $pool_wakeups context switches"
 echo "test backend, same cycles and raster: $test_us us CPU per cycle"
 awk -v r="$real_us" -v t="$test_us" 'BEGIN {

@@ -355,8 +355,12 @@ bool IsHangUp(int error) {
 
 // Moves what the driver holds into the receive queue, oldest first. Bytes
 // for which the queue has no room arrived while it was full and are read
-// and dropped, as the device drops them.
-DrainResult Drain(ComSlot* slot) {
+// and dropped, as the device drops them. After a wakeup that reported no
+// hang-up, a terminal that returned less than there was room for holds
+// nothing more: what comes later wakes the next poll(), so the read that
+// would only find it empty (and the poll() that tells empty from hung up)
+// is saved.
+DrainResult Drain(ComSlot* slot, bool shortReadEmpties) {
     unsigned char dropped[kQueueBytes];
     for (int reads = 0; reads < kMaxDrainReads; ++reads) {
         unsigned char* into = dropped;
@@ -372,6 +376,9 @@ DrainResult Drain(ComSlot* slot) {
         if (got > 0) {
             if (keep) {
                 slot->queueCount += static_cast<DWORD>(got);
+            }
+            if (shortReadEmpties && slot->terminal && static_cast<std::size_t>(got) < room) {
+                return DrainResult::Ok;
             }
             continue;
         }
@@ -610,7 +617,7 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
     const long long intervalNs = ScaledTimeoutNs(interval);
 
     // What arrived since the last read waits in the queue (or was dropped).
-    DrainResult state = Drain(slot);
+    DrainResult state = Drain(slot, false);
     DWORD count = Take(slot, bytes, bytesToRead);
     long long lastByteTime = count > 0 ? MonotonicNs() : 0;
     bool failed = false;
@@ -652,13 +659,13 @@ BOOL ComDeviceRead(HANDLE handle, void* buffer, DWORD bytesToRead, DWORD* bytesR
             }
             continue;
         }
-        state = Drain(slot);
+        constexpr short Ended = POLLHUP | POLLERR | POLLNVAL;
+        state = Drain(slot, (waiting.revents & Ended) == 0);
         const DWORD taken = Take(slot, bytes + count, bytesToRead - count);
         if (taken > 0) {
             count += taken;
             lastByteTime = MonotonicNs();
-        } else if (state == DrainResult::Ok &&
-                   (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        } else if (state == DrainResult::Ok && (waiting.revents & Ended) != 0) {
             // Hung up with nothing left to read: poll() would report it
             // again at once, for ever.
             state = DrainResult::HungUp;
