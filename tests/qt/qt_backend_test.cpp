@@ -11,10 +11,12 @@
 #include "resources/dialog_resources.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -515,6 +517,105 @@ TEST(DeviceWindowRaster, RepaintsWithoutQtsWorkerThreads) {
     EXPECT_EQ(shown.pixelColor(200, (26 + 119) * 2 + 1), QColor(64, 196, 255));
     EXPECT_EQ(shown.pixelColor(200, (26 + 120) * 2), QColor(Qt::white));
     DeleteObject(sky);
+    ReleaseTargetDc(dc);
+}
+
+// What each widget was asked to paint, as its paint events give it.
+class PaintRecorder : public QObject {
+  public:
+    explicit PaintRecorder(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* widget_;
+};
+
+// Waits, handling events, until the recorder has seen a paint more than it
+// had; false after a long while without one.
+bool WaitForPaint(const PaintRecorder& recorder) {
+    const int before = recorder.paints;
+    QElapsedTimer waited;
+    waited.start();
+    while (recorder.paints == before && waited.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return recorder.paints > before;
+}
+
+// A change of the view repaints the part that changed, and the controls only
+// where the view under them changed; the window then shows the new pixels.
+TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
+    RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
+    HDC dc = CreateTargetDc(&raster);
+    RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+        nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+    constexpr int Zoom = 2;
+    DeviceWindow window(*dialogTemplate, raster, Zoom, DeviceWindowEvents{});
+    QWidget* start = window.Control(4002);
+    ASSERT_NE(start, nullptr);
+    QWidget* clientArea = start->parentWidget();
+    PaintRecorder area(clientArea);
+    PaintRecorder button(start);
+    window.show();
+    ASSERT_TRUE(WaitForPaint(area));
+
+    // A square of the view well away from every control.
+    QRegion controls;
+    for (QWidget* control : clientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            controls += control->geometry();
+        }
+    }
+    QRect away;
+    for (int y = 0; y + 32 <= ClientAreaHeight && away.isNull(); y += 16) {
+        for (int x = 0; x + 32 <= ClientAreaWidth && away.isNull(); x += 16) {
+            const QRect square(x * Zoom, y * Zoom, 32 * Zoom, 32 * Zoom);
+            if (!controls.intersects(square)) {
+                away = square;
+            }
+        }
+    }
+    ASSERT_FALSE(away.isNull());
+    const QRect viewSquare(away.x() / Zoom + 12, away.y() / Zoom + 12, 3, 3);
+    HBRUSH red = CreateSolidBrush(RGB(200, 30, 40));
+    const RECT square{viewSquare.left(), viewSquare.top(), viewSquare.right() + 1,
+                      viewSquare.bottom() + 1};
+    FillRect(dc, &square, red);
+    area.painted = QRegion();
+    button.paints = 0;
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(area));
+    EXPECT_TRUE(away.contains(area.painted.boundingRect())) << area.painted.boundingRect().x();
+    EXPECT_TRUE(
+        area.painted.contains(QRect(viewSquare.topLeft() * Zoom, viewSquare.size() * Zoom)));
+    EXPECT_EQ(button.paints, 0);
+
+    // Under the Start button: the button is painted again over the new view.
+    const QRect under = start->geometry();
+    const RECT belowButton{under.left() / Zoom, under.top() / Zoom, under.right() / Zoom + 1,
+                           under.bottom() / Zoom + 1};
+    FillRect(dc, &belowButton, red);
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(button));
+
+    const QImage shown = window.grab().toImage();
+    const int top = NavigationBarHeight * Zoom;
+    EXPECT_EQ(shown.pixelColor(viewSquare.left() * Zoom, top + viewSquare.top() * Zoom),
+              QColor(200, 30, 40));
+    EXPECT_EQ(shown.pixelColor(viewSquare.left() * Zoom - 1, top + viewSquare.top() * Zoom),
+              QColor(Qt::white));
+    DeleteObject(red);
     ReleaseTargetDc(dc);
 }
 

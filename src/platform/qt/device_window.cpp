@@ -116,7 +116,7 @@ int FittingPixelSize(const QFont& font, int preferred, int width, const QStringL
 // a copy of what was shown last, and only the tiles that differ are copied
 // out and repainted. Controls on top of the view are repainted only where
 // the view under them changed, and a message that drew nothing repaints
-// nothing.
+// nothing (nor compares).
 class DeviceWindow::ClientArea : public QWidget {
   public:
     ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
@@ -135,6 +135,10 @@ class DeviceWindow::ClientArea : public QWidget {
             update();
             return;
         }
+        if (raster_.Writes() == shownWrites_) {
+            return;
+        }
+        shownWrites_ = raster_.Writes();
         const QImage& image = raster_.Image();
         const int width = ShownWidth(image);
         const int height = ShownHeight(image);
@@ -193,6 +197,7 @@ class DeviceWindow::ClientArea : public QWidget {
     void Prime() {
         const QImage& image = raster_.Image();
         last_ = image.copy();
+        shownWrites_ = raster_.Writes();
         Present(image, 0, 0, ShownWidth(image), ShownHeight(image));
         primed_ = true;
     }
@@ -261,6 +266,8 @@ class DeviceWindow::ClientArea : public QWidget {
     QImage shown_;
     // The raster as it was last shown.
     QImage last_;
+    // The raster's count of drawing calls when it was last compared.
+    std::uint64_t shownWrites_ = 0;
     bool primed_ = false;
 };
 

@@ -76,6 +76,7 @@ void RasterSurface::RenderGlyphs() {
 }
 
 QPainter& RasterSurface::Painter() {
+    ++writes_;
     if (!painter_.isActive()) {
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -105,6 +106,7 @@ int RasterSurface::Height() const {
 // painter or a reader has had the image: each accessor of QImage checks for
 // a detach, too dear inside pixel loops and even once per line.
 RasterSurface::Pixels RasterSurface::Writable() {
+    ++writes_;
     if (painter_.isActive()) {
         painter_.end();
         pixelsFetched_ = false;

@@ -27,6 +27,8 @@ class RasterSurface : public DrawTarget {
 
     // The image as drawn so far (ends the painting in progress).
     const QImage& Image() const;
+    // Grows with every drawing call: the same count, the same pixels.
+    std::uint64_t Writes() const { return writes_; }
     // Height of a text line in pixels.
     int TextHeight() const { return textHeight_; }
     // The view font's glyph of a Latin-1 character as the raster draws it:
@@ -69,6 +71,7 @@ class RasterSurface : public DrawTarget {
     int height_;
     Pixels pixels_{};
     mutable bool pixelsFetched_ = false;
+    std::uint64_t writes_ = 0;
     int textHeight_ = 0;
     int textAscent_ = 0;
     Glyph glyphs_[GlyphCount];
