@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -235,6 +236,7 @@ TEST_F(QtBackendTest, ButtonsSendTheirCommandsAndTheCloseButtonOnlyAsks) {
 TEST_F(QtBackendTest, MessageBoxShowsPlainTextWhileTimerMessagesGoOn) {
     int ticksWhileOpen = 0;
     bool boxOpen = false;
+    QPointer<QMessageBox> shownBox;
     int answer = 0;
     Run([&](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         if (message == WM_INITDIALOG) {
@@ -242,6 +244,10 @@ TEST_F(QtBackendTest, MessageBoxShowsPlainTextWhileTimerMessagesGoOn) {
             PostMessageW(dialog, WM_APP_TEST, 0, 0);
         } else if (message == WM_TIMER && wParam == 1) {
             ticksWhileOpen += boxOpen ? 1 : 0;
+            // Answered once timer messages have come while it was open.
+            if (ticksWhileOpen == 3 && shownBox != nullptr) {
+                shownBox->button(QMessageBox::Ok)->click();
+            }
         } else if (message == WM_APP_TEST) {
             WhenModalOpens([&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
@@ -251,7 +257,9 @@ TEST_F(QtBackendTest, MessageBoxShowsPlainTextWhileTimerMessagesGoOn) {
                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Route error"));
                 EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
                 EXPECT_EQ(box->parentWidget(), backend->Window());
-                QTimer::singleShot(200, box, [box] { box->button(QMessageBox::Ok)->click(); });
+                shownBox = box;
+                // Without timer messages the box is answered at last all the same.
+                QTimer::singleShot(20000, box, [box] { box->button(QMessageBox::Ok)->click(); });
             });
             boxOpen = true;
             answer = MessageBoxW(dialog, L"<b>B1</b> &amp; more", L"Route error", MB_OK);
