@@ -5,6 +5,9 @@
 # Usage: bench/cycle_cpu.sh BUILD_DIR (with tarnwheel, tarnwheel-gps and the
 # benchmarks built). CYCLE_CPU_SCALE=K runs the platform's clocks K times
 # faster (default 12); CYCLE_CPU_CYCLES=N measures N cycles (default 60).
+# Then, on the same display and at the same period, a bare Qt window showing
+# a raster at the same zoom (window_floor): what Qt and X11 alone cost a
+# frame. CYCLE_CPU_PERF=FILE records a profile of the program meanwhile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -103,10 +106,16 @@ test_us=$(QT_QPA_PLATFORM=offscreen "$build/bin/sample_flight_bench" \
   --benchmark_filter=BM_CycleSampleFlight --benchmark_format=csv 2>/dev/null |
   awk -F, '/^"BM_CycleSampleFlight"/ { printf "%.1f", $4 }')
 
+floor=$("$build/bin/window_floor" "$period_ms" "${CYCLE_CPU_FLOOR_FRAMES:-30}" 2>/dev/null)
+
 echo "real program under Xvfb: $real_us us CPU per cycle over $measured cycles (time scale $scale);"
 echo "  of it user $user_us us, system $system_us us (clock ticks of $((1000000 / tick_hz)) us)"
 echo "  Qt pool threads: $pool_count, $pool_us us per cycle, $pool_wakeups context switches"
 echo "test backend, same cycles and raster: $test_us us CPU per cycle"
+echo "bare Qt window at the same zoom and period (the window system's floor):"
+echo "$floor" | sed 's/^/  /'
+tile_us=$(echo "$floor" | awk '/one tile/ { print $4 }')
+awk -v f="$tile_us" -v t="$test_us" 'BEGIN { if (f > 0) printf "  one tile a frame / test backend = %.2f\n", f / t }'
 awk -v r="$real_us" -v t="$test_us" 'BEGIN {
   ratio = r / t
   printf "ratio real program / test backend = %.2f (aim at most 3.00): %s\n", ratio, ratio <= 3 ? "met" : "NOT MET" }'
