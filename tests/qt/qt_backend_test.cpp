@@ -560,8 +560,9 @@ bool WaitForPaint(const PaintRecorder& recorder) {
     return recorder.paints > before;
 }
 
-// A change of the view repaints the part that changed, and the controls only
-// where the view under them changed; the window then shows the new pixels.
+// A change of the view repaints the pixels that changed, and the buttons
+// only where the view under them changed; the window then shows the new
+// pixels.
 TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
     RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
     HDC dc = CreateTargetDc(&raster);
@@ -604,10 +605,14 @@ TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
     button.paints = 0;
     window.RefreshClientArea();
     ASSERT_TRUE(WaitForPaint(area));
-    EXPECT_TRUE(away.contains(area.painted.boundingRect())) << area.painted.boundingRect().x();
-    EXPECT_TRUE(
-        area.painted.contains(QRect(viewSquare.topLeft() * Zoom, viewSquare.size() * Zoom)));
+    EXPECT_EQ(area.painted, QRegion(QRect(viewSquare.topLeft() * Zoom, viewSquare.size() * Zoom)))
+        << area.painted.boundingRect().x() << "," << area.painted.boundingRect().y();
     EXPECT_EQ(button.paints, 0);
+
+    HBRUSH green = CreateSolidBrush(RGB(0, 90, 0));
+    FillRect(dc, &square, green);
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(area));
 
     // Under the Start button: the button is painted again over the new view.
     const QRect under = start->geometry();
@@ -620,9 +625,10 @@ TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
     const QImage shown = window.grab().toImage();
     const int top = NavigationBarHeight * Zoom;
     EXPECT_EQ(shown.pixelColor(viewSquare.left() * Zoom, top + viewSquare.top() * Zoom),
-              QColor(200, 30, 40));
+              QColor(0, 90, 0));
     EXPECT_EQ(shown.pixelColor(viewSquare.left() * Zoom - 1, top + viewSquare.top() * Zoom),
               QColor(Qt::white));
+    DeleteObject(green);
     DeleteObject(red);
     ReleaseTargetDc(dc);
 }

@@ -144,21 +144,20 @@ class DeviceWindow::ClientArea : public QWidget {
         const int height = ShownHeight(image);
         for (int top = 0; top < height; top += TileSize) {
             const int rows = height - top < TileSize ? height - top : TileSize;
-            int runLeft = -1;
+            QRect run; // the changed pixels of the changed tiles side by side
             for (int left = 0; left < width; left += TileSize) {
                 const int columns = width - left < TileSize ? width - left : TileSize;
-                if (TileDiffers(image, left, top, columns, rows)) {
+                const QRect changed = ChangeInTile(image, left, top, columns, rows);
+                if (!changed.isNull()) {
                     Present(image, left, top, columns, rows);
-                    if (runLeft < 0) {
-                        runLeft = left;
-                    }
-                } else if (runLeft >= 0) {
-                    UpdateRun(runLeft, top, left - runLeft, rows);
-                    runLeft = -1;
+                    run = run.united(changed);
+                } else if (!run.isNull()) {
+                    UpdateView(run);
+                    run = QRect();
                 }
             }
-            if (runLeft >= 0) {
-                UpdateRun(runLeft, top, width - runLeft, rows);
+            if (!run.isNull()) {
+                UpdateView(run);
             }
         }
     }
@@ -202,16 +201,35 @@ class DeviceWindow::ClientArea : public QWidget {
         primed_ = true;
     }
 
-    bool TileDiffers(const QImage& image, int left, int top, int columns, int rows) const {
+    // The smallest rectangle holding the pixels of the tile that differ from
+    // what was shown; null when none does.
+    QRect ChangeInTile(const QImage& image, int left, int top, int columns, int rows) const {
         const auto bytes = static_cast<std::size_t>(columns) * sizeof(QRgb);
+        int first = columns;
+        int last = -1;
+        int firstRow = -1;
+        int lastRow = -1;
         for (int y = top; y < top + rows; ++y) {
             const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
             const auto* was = reinterpret_cast<const QRgb*>(last_.constScanLine(y)) + left;
-            if (std::memcmp(now, was, bytes) != 0) {
-                return true;
+            if (std::memcmp(now, was, bytes) == 0) {
+                continue;
             }
+            int x = 0;
+            while (now[x] == was[x]) {
+                ++x;
+            }
+            first = x < first ? x : first;
+            x = columns - 1;
+            while (now[x] == was[x]) {
+                --x;
+            }
+            last = x > last ? x : last;
+            firstRow = firstRow < 0 ? y : firstRow;
+            lastRow = y;
         }
-        return false;
+        return last < 0 ? QRect()
+                        : QRect(QPoint(left + first, firstRow), QPoint(left + last, lastRow));
     }
 
     // Keeps a tile of the raster as shown and copies it out at the zoom.
@@ -253,9 +271,11 @@ class DeviceWindow::ClientArea : public QWidget {
         }
     }
 
-    // A run of changed tiles, in raster pixels, to be repainted.
-    void UpdateRun(int left, int top, int columns, int rows) {
-        update(left * zoom_, top * zoom_, columns * zoom_, rows * zoom_);
+    // Changed pixels of the raster, to be repainted. Qt paints neither the
+    // labels (opaque with their own background) nor the view under them.
+    void UpdateView(const QRect& changed) {
+        update(changed.x() * zoom_, changed.y() * zoom_, changed.width() * zoom_,
+               changed.height() * zoom_);
     }
 
     static constexpr int BandRows = 16;
