@@ -112,11 +112,12 @@ int FittingPixelSize(const QFont& font, int preferred, int width, const QStringL
 // thread pool, waking its worker threads on every repaint, while a band this
 // narrow stays on the calling thread.
 //
-// Only what changed is presented: the raster is compared, tile by tile, with
-// a copy of what was shown last, and only the tiles that differ are copied
-// out and repainted. Controls on top of the view are repainted only where
-// the view under them changed, and a message that drew nothing repaints
-// nothing (nor compares).
+// Only what changed is presented: the raster is compared with a copy of what
+// was shown last, and in each band only the rectangle around the pixels that
+// differ is copied out and repainted. The buttons on top of the view (whose
+// rounded corners show the view) are repainted only when that rectangle
+// reaches them, and a message that drew nothing repaints nothing (nor
+// compares).
 class DeviceWindow::ClientArea : public QWidget {
   public:
     ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
@@ -142,22 +143,14 @@ class DeviceWindow::ClientArea : public QWidget {
         const QImage& image = raster_.Image();
         const int width = ShownWidth(image);
         const int height = ShownHeight(image);
-        for (int top = 0; top < height; top += TileSize) {
-            const int rows = height - top < TileSize ? height - top : TileSize;
-            QRect run; // the changed pixels of the changed tiles side by side
-            for (int left = 0; left < width; left += TileSize) {
-                const int columns = width - left < TileSize ? width - left : TileSize;
-                const QRect changed = ChangeInTile(image, left, top, columns, rows);
-                if (!changed.isNull()) {
-                    Present(image, left, top, columns, rows);
-                    run = run.united(changed);
-                } else if (!run.isNull()) {
-                    UpdateView(run);
-                    run = QRect();
-                }
-            }
-            if (!run.isNull()) {
-                UpdateView(run);
+        // Band by band, the smallest rectangle holding the pixels that differ.
+        for (int top = 0; top < height; top += BandRows) {
+            const int rows = height - top < BandRows ? height - top : BandRows;
+            const QRect changed = ChangeInBand(image, width, top, rows);
+            if (!changed.isNull()) {
+                Present(image, changed);
+                update(changed.x() * zoom_, changed.y() * zoom_, changed.width() * zoom_,
+                       changed.height() * zoom_);
             }
         }
     }
@@ -197,62 +190,79 @@ class DeviceWindow::ClientArea : public QWidget {
         const QImage& image = raster_.Image();
         last_ = image.copy();
         shownWrites_ = raster_.Writes();
-        Present(image, 0, 0, ShownWidth(image), ShownHeight(image));
+        Present(image, QRect(0, 0, ShownWidth(image), ShownHeight(image)));
         primed_ = true;
     }
 
-    // The smallest rectangle holding the pixels of the tile that differ from
-    // what was shown; null when none does.
-    QRect ChangeInTile(const QImage& image, int left, int top, int columns, int rows) const {
-        const auto bytes = static_cast<std::size_t>(columns) * sizeof(QRgb);
-        int first = columns;
+    // The smallest rectangle holding the pixels of the rows that differ from
+    // what was shown; null when none does. Rows are compared whole, the ends
+    // of a changed row found a chunk of pixels at a time.
+    QRect ChangeInBand(const QImage& image, int width, int top, int rows) const {
+        const auto* now = reinterpret_cast<const QRgb*>(image.constBits());
+        const auto* was = reinterpret_cast<const QRgb*>(last_.constBits());
+        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+        constexpr int Chunk = 8;
+        constexpr std::size_t ChunkBytes = Chunk * sizeof(QRgb);
+        int first = width;
         int last = -1;
         int firstRow = -1;
         int lastRow = -1;
         for (int y = top; y < top + rows; ++y) {
-            const auto* now = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
-            const auto* was = reinterpret_cast<const QRgb*>(last_.constScanLine(y)) + left;
-            if (std::memcmp(now, was, bytes) == 0) {
+            const QRgb* a = now + y * stride;
+            const QRgb* b = was + y * keptStride;
+            if (std::memcmp(a, b, rowBytes) == 0) {
                 continue;
             }
             int x = 0;
-            while (now[x] == was[x]) {
+            while (x + Chunk <= first && x + Chunk <= width &&
+                   std::memcmp(a + x, b + x, ChunkBytes) == 0) {
+                x += Chunk;
+            }
+            while (x < first && a[x] == b[x]) {
                 ++x;
             }
             first = x < first ? x : first;
-            x = columns - 1;
-            while (now[x] == was[x]) {
+            x = width;
+            while (x - Chunk > last && x - Chunk >= 0 &&
+                   std::memcmp(a + x - Chunk, b + x - Chunk, ChunkBytes) == 0) {
+                x -= Chunk;
+            }
+            while (x - 1 > last && a[x - 1] == b[x - 1]) {
                 --x;
             }
-            last = x > last ? x : last;
+            last = x - 1 > last ? x - 1 : last;
             firstRow = firstRow < 0 ? y : firstRow;
             lastRow = y;
         }
-        return last < 0 ? QRect()
-                        : QRect(QPoint(left + first, firstRow), QPoint(left + last, lastRow));
+        return lastRow < 0 ? QRect() : QRect(QPoint(first, firstRow), QPoint(last, lastRow));
     }
 
-    // Keeps a tile of the raster as shown and copies it out at the zoom.
-    void Present(const QImage& image, int left, int top, int columns, int rows) {
-        const auto bytes = static_cast<std::size_t>(columns) * sizeof(QRgb);
+    // Keeps a part of the raster as shown and copies it out at the zoom.
+    void Present(const QImage& image, const QRect& part) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
+        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
         auto* kept = reinterpret_cast<QRgb*>(last_.bits());
         const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        for (int y = top; y < top + rows; ++y) {
-            std::memcpy(kept + y * keptStride + left, image.constScanLine(y) + left * sizeof(QRgb),
+        const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            std::memcpy(kept + y * keptStride + part.left(), source + y * stride + part.left(),
                         bytes);
         }
         if (zoom_ > 1) {
-            Replicate(image, left, top, columns, rows);
+            Replicate(source, stride, part);
         }
     }
 
-    void Replicate(const QImage& image, int left, int top, int columns, int rows) {
+    void Replicate(const QRgb* raster, qsizetype rasterStride, const QRect& part) {
         auto* shown = reinterpret_cast<QRgb*>(shown_.bits());
         const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        const int columns = part.width();
         const auto rowBytes = static_cast<std::size_t>(columns * zoom_) * sizeof(QRgb);
-        for (int y = top; y < top + rows; ++y) {
-            const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
-            QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride + left * zoom_;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const QRgb* source = raster + y * rasterStride + part.left();
+            QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride + part.left() * zoom_;
             if (zoom_ == 2) {
                 for (int x = 0; x < columns; ++x) {
                     first[2 * x] = source[x];
@@ -271,15 +281,7 @@ class DeviceWindow::ClientArea : public QWidget {
         }
     }
 
-    // Changed pixels of the raster, to be repainted. Qt paints neither the
-    // labels (opaque with their own background) nor the view under them.
-    void UpdateView(const QRect& changed) {
-        update(changed.x() * zoom_, changed.y() * zoom_, changed.width() * zoom_,
-               changed.height() * zoom_);
-    }
-
     static constexpr int BandRows = 16;
-    static constexpr int TileSize = 16;
 
     const RasterSurface& raster_;
     int zoom_;
