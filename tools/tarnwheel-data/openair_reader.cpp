@@ -1,29 +1,12 @@
 #include "openair_reader.h"
 
+#include "text_fields.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) {
-        ++begin;
-    }
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 void SkipSpaces(const std::string& text, std::size_t* at) {
     while (*at < text.size() && std::isspace(static_cast<unsigned char>(text[*at]))) {

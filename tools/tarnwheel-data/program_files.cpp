@@ -211,3 +211,17 @@ bool ReplaceDataFile(const std::string& path, const std::string& contents, std::
     }
     return ReplaceFile(path, contents, error);
 }
+
+bool ReadImportInput(const std::string& input, const std::string& directory, std::string* text,
+                     std::string* error) {
+    std::string raw;
+    if (!ReadWholeFile(input, &raw)) {
+        *error = "cannot read " + input;
+        return false;
+    }
+    if (!UseProgramDirectory(directory, error)) {
+        return false;
+    }
+    *text = AsUtf8(raw);
+    return true;
+}

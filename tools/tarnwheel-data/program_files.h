@@ -34,6 +34,12 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 // Latin-1 (one character per byte), as many older data files are written.
 std::string AsUtf8(const std::string& text);
 
+// The file to import, as UTF-8 (see AsUtf8), with the system's loaders
+// pointed at the program directory it is imported into. False, with the
+// reason in *error, when either cannot be used.
+bool ReadImportInput(const std::string& input, const std::string& directory, std::string* text,
+                     std::string* error);
+
 // Replaces a data file with new contents as ReplaceFile does; an old file
 // that holds any data line (one that is neither a comment nor blank) is kept
 // first as path + ".bak", named in *kept. Refuses new contents without a

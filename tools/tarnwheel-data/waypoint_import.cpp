@@ -175,16 +175,11 @@ std::string WaypointLine(const ImportedWaypoint& waypoint) {
 ToolReport ImportCup(const ImportOptions& options) {
     ToolReport report;
     std::string text;
-    if (!ReadWholeFile(options.input, &text)) {
-        report.ok = false;
-        report.error = "cannot read " + options.input;
-        return report;
-    }
-    if (!UseProgramDirectory(options.directory, &report.error)) {
+    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
         report.ok = false;
         return report;
     }
-    const CupFile cup = ReadCup(AsUtf8(text));
+    const CupFile cup = ReadCup(text);
     report.changes = cup.refused;
     const std::vector<ImportedWaypoint> waypoints = SelectWaypoints(cup, options, &report);
 

@@ -157,16 +157,11 @@ bool MakeZone(const Airspace& airspace, const std::string& name, char letter, do
 ToolReport ImportOpenAir(const ImportOptions& options) {
     ToolReport report;
     std::string text;
-    if (!ReadWholeFile(options.input, &text)) {
-        report.ok = false;
-        report.error = "cannot read " + options.input;
-        return report;
-    }
-    if (!UseProgramDirectory(options.directory, &report.error)) {
+    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
         report.ok = false;
         return report;
     }
-    const std::vector<Airspace> airspaces = ReadOpenAir(AsUtf8(text));
+    const std::vector<Airspace> airspaces = ReadOpenAir(text);
 
     std::vector<GeoPoint> all;
     for (const Airspace& airspace : airspaces) {
