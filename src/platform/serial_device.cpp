@@ -9,6 +9,7 @@
 // queue. No thread, no allocation.
 #include "platform/serial_device.h"
 
+#include "platform/device_entry.h"
 #include "platform/time_scale.h"
 
 #include <cerrno>
@@ -21,8 +22,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,15 +40,6 @@ constexpr DWORD kQueueBytes = 1024;
 // One drain reads at most this many times (64 KiB, more than any terminal
 // driver buffers), so a device that never stops sending cannot hold a read.
 constexpr int kMaxDrainReads = 64;
-
-// The COMn entry itself (the link, not what it leads to), to tell a link
-// made anew from the one that was there.
-struct EntryIdentity {
-    dev_t device;
-    ino_t inode;
-    time_t changedSeconds;
-    long changedNanoseconds;
-};
 
 struct ComSlot {
     bool open; // the handle is in use, also while its device is gone
@@ -297,31 +287,6 @@ void CloseDevice(ComSlot* slot) {
 // gets its old name again only once nobody holds the dead one.
 void Unplug(ComSlot* slot) {
     CloseDevice(slot);
-}
-
-// Unix 98 pseudo-terminal slaves have the major numbers 136 to 143.
-bool IsPseudoTerminal(int fd) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
-        return false;
-    }
-    const unsigned int major = major(status.st_rdev);
-    return major >= 136 && major <= 143;
-}
-
-bool IdentifyEntry(const char* path, EntryIdentity* entry) {
-    struct stat status {};
-    if (lstat(path, &status) != 0) {
-        return false;
-    }
-    *entry =
-        EntryIdentity{status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
-    return true;
-}
-
-bool SameEntry(const EntryIdentity& a, const EntryIdentity& b) {
-    return a.device == b.device && a.inode == b.inode && a.changedSeconds == b.changedSeconds &&
-           a.changedNanoseconds == b.changedNanoseconds;
 }
 
 // One attempt to reach the device behind the slot's entry again, with the

@@ -14,6 +14,8 @@
 #include "sim_terminal.h"
 #include "stop_signal.h"
 
+#include "platform/device_entry.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -21,8 +23,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -242,38 +242,6 @@ int RunGpsdBridge(const SimOptions& options, int fd, BridgeRun* run) {
 
 // A receiver device (a terminal): pulled out, it is opened again at the same
 // path every second until it is back, while the line to the system stays up,
-// so that plugging it in again in flight needs nothing else. A file or
-// standard input ends the bridge at its end.
-// The identity of the entry at a path itself (a link is not followed).
-struct EntryIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-};
-
-EntryIdentity IdentityOf(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
-        return EntryIdentity{};
-    }
-    return EntryIdentity{info.st_dev, info.st_ino, info.st_ctim};
-}
-
-bool SameEntry(const EntryIdentity& a, const EntryIdentity& b) {
-    return a.device == b.device && a.inode == b.inode && a.changed.tv_sec == b.changed.tv_sec &&
-           a.changed.tv_nsec == b.changed.tv_nsec;
-}
-
-// Whether the path leads to the slave side of a pseudo-terminal (majors 136
-// to 143).
-bool IsPseudoTerminal(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= 136 &&
-           major(info.st_rdev) <= 143;
-}
-
-// A receiver device (a terminal): pulled out, it is opened again at the same
-// path every second until it is back, while the line to the system stays up,
 // so that plugging it in again in flight needs nothing else. A closed
 // pseudo-terminal's number goes at once to the next one opened, someone
 // else's, so a pseudo-terminal is taken again only behind an entry made anew
@@ -282,7 +250,8 @@ bool IsPseudoTerminal(const std::string& path) {
 int RunDeviceBridge(const SimOptions& options, int fd, BridgeRun* run) {
     constexpr double RetrySeconds = 1.0;
     std::string error;
-    EntryIdentity opened = IdentityOf(options.input);
+    EntryIdentity opened{};
+    IdentifyEntry(options.input.c_str(), &opened);
     for (;;) {
         const StreamEnd end = run->Pump(fd, false, &error);
         close(fd);
@@ -297,8 +266,9 @@ int RunDeviceBridge(const SimOptions& options, int fd, BridgeRun* run) {
             if (!SleepUntil(MonotonicSeconds() + RetrySeconds)) {
                 return 0;
             }
-            const EntryIdentity entry = IdentityOf(options.input);
-            if (SameEntry(entry, opened) && IsPseudoTerminal(options.input)) {
+            EntryIdentity entry{};
+            IdentifyEntry(options.input.c_str(), &entry);
+            if (SameEntry(entry, opened) && LeadsToPseudoTerminal(options.input.c_str())) {
                 continue;
             }
             fd = OpenInput(options, &error);
