@@ -19,24 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Caption = "GPS Tarnwheel 1.1";
-const std::string Sentence =
-    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
-// Generous, since a sanitizer build starts slowly; every wait polls.
-constexpr auto WindowTimeout = 20s;
-constexpr auto ExitTimeout = 15s;
-constexpr auto FrameTimeout = 20s;
-
-// Device pixels: the client area lies below the 26-pixel navigation bar;
-// the Start button's centre is at (18, 75) of the client area, the "+"
-// button's at (231, 10).
-constexpr int NavigationBar = 26;
-constexpr int StartX = 18;
-constexpr int StartY = NavigationBar + 75;
+// Device pixels: the "+" button's centre is at (231, 10) of the client area.
 constexpr int ZoomInX = 231;
 constexpr int ZoomInY = NavigationBar + 10;
-constexpr std::uint32_t Sky = 0x40C4FF;
 
 const std::vector<std::pair<std::string, std::string>> WithoutDisplay = {
     {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};

@@ -17,6 +17,22 @@
 
 using namespace std::chrono_literals;
 
+// What every end-to-end test knows of the program: its caption, a GGA
+// sentence with a fix, waits generous enough for a slow sanitizer build
+// (every wait polls), and where Start lies in device pixels (its centre is at
+// (18, 75) of the client area, below the 26-pixel navigation bar).
+inline const std::string Caption = "GPS Tarnwheel 1.1";
+inline const std::string Sentence =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+inline constexpr auto WindowTimeout = 20s;
+inline constexpr auto ExitTimeout = 15s;
+inline constexpr auto FrameTimeout = 20s;
+inline constexpr int NavigationBar = 26;
+inline constexpr int StartX = 18;
+inline constexpr int StartY = NavigationBar + 75;
+inline constexpr std::uint32_t Sky = 0x40C4FF;    // red 64, green 196, blue 255
+inline constexpr std::uint32_t Ground = 0x82FF96; // red 130, green 255, blue 150
+
 // Xlib's own header stays out of the tests, whose names it would clash with.
 struct _XDisplay;
 using WindowId = unsigned long;

@@ -26,12 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Caption = "GPS Tarnwheel 1.1";
-constexpr auto WindowTimeout = 20s;
 constexpr auto FixTimeout = 30s;
-constexpr int NavigationBar = 26;
-constexpr int StartX = 18;
-constexpr int StartY = NavigationBar + 75;
 constexpr std::uint32_t FixGreen = 0x008000; // the reference cross with a fix
 
 // A TCP port on the loopback interface that nothing listens on now.

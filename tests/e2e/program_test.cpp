@@ -16,26 +16,9 @@
 
 namespace {
 
-const std::string Caption = "GPS Tarnwheel 1.1";
-const std::string Sentence =
-    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
-// Generous, since a sanitizer build starts slowly; every wait polls.
-constexpr auto WindowTimeout = 20s;
-constexpr auto ExitTimeout = 15s;
-constexpr auto FrameTimeout = 20s;
-
-// Device pixels: the client area starts below the 26-pixel navigation bar;
-// the Done button sits at the right of the bar; the Start button is at (0,
-// 40) in dialog units, 24 x 12 in size, so its centre lies at (18, 75).
-constexpr int NavigationBar = 26;
+// Device pixels: the Done button sits at the right of the navigation bar.
 constexpr int DoneX = 222;
 constexpr int DoneY = 13;
-constexpr int StartX = 18;
-constexpr int StartY = NavigationBar + 75;
-
-constexpr std::uint32_t Sky = 0x40C4FF;    // red 64, green 196, blue 255
-constexpr std::uint32_t Ground = 0x82FF96; // red 130, green 255, blue 150
 
 class ProgramTest : public ::testing::Test {
   protected:
