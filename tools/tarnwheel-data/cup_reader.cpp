@@ -168,19 +168,9 @@ CupFile ReadCup(const std::string& text) {
     CupFile file;
     Columns columns;
     bool first = true;
-    std::size_t at = 0;
     int lineNumber = 0;
     // A UTF-8 byte-order mark is no part of the header.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        at = 3;
-    }
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for (std::string line : LinesOf(WithoutByteOrderMark(text))) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();

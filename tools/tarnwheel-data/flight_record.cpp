@@ -1,5 +1,7 @@
 #include "flight_record.h"
 
+#include "text_fields.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -173,14 +175,7 @@ bool LogbookSplits(const std::vector<LogbookEvent>& logbook, int before, int aft
 
 std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text) {
     std::vector<NmeaEvent> events;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string& line : LinesOf(text)) {
         for (std::size_t dollar = line.find('$'); dollar != std::string::npos;
              dollar = line.find('$', dollar + 1)) {
             std::string body;
@@ -194,14 +189,7 @@ std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text) {
 
 std::vector<LogbookEvent> ReadLogbook(const std::string& text) {
     std::vector<LogbookEvent> events;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string& line : LinesOf(text)) {
         char word[16] = {};
         int hours = 0;
         int minutes = 0;

@@ -173,18 +173,9 @@ AirspaceLimit ParseOpenAirLimit(const std::string& text) {
 std::vector<Airspace> ReadOpenAir(const std::string& text) {
     std::vector<Airspace> airspaces;
     Builder builder;
-    std::size_t at = 0;
     int lineNumber = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        at = 3;
-    }
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = Trimmed(text.substr(at, end - at));
-        at = end + 1;
+    for (const std::string& piece : LinesOf(WithoutByteOrderMark(text))) {
+        const std::string line = Trimmed(piece);
         ++lineNumber;
         if (line.empty() || line[0] == '*') {
             continue;

@@ -3,6 +3,8 @@
 #include "app/program_directory.h"
 #include "platform/win_crt.h"
 
+#include "text_fields.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -177,14 +179,7 @@ std::string AsUtf8(const std::string& text) {
 namespace {
 
 bool HasDataLine(const std::string& text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string& line : LinesOf(text)) {
         if (!line.empty() && line[0] != '#' &&
             line.find_first_not_of(" \t\r") != std::string::npos) {
             return true;
