@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"FieldsBeyondTheirLimits",
                      L"$GPGGA,1235190000,487.03800000e1,N,01131.000,E,1,08,0.9,545.400e1,M,,M,,*47",
                      Good},
-        // One digit past the limits, where the usual forms are read: it
-        // plays no part either (545.40009 and 7.0381 round otherwise).
+        // One digit past the limits of a plain field plays no part either
+        // (7.0381 and 545.4001 are other floats than 7.038 and 545.4).
         SentenceCase{"OneDigitPastTheLimits",
-                     L"$GPGGA,123519,480000007.0381,N,01131.000,E,1,08,0.9,545.40009,M,,M,,*47",
+                     L"$GPGGA,123519,480000007.0381,N,01131.000,E,1,08,0.9,0545.4001,M,,M,,*47",
                      Good},
         // The fraction is dropped even from a short time (12, 3 and no
         // seconds pair), rather than read as the seconds.
