@@ -123,9 +123,13 @@ bool GifWriter::Open(const std::string& path, int width, int height, int delayCe
     width_ = width;
     height_ = height;
     delay_ = delayCentiseconds;
-    file_ = std::fopen(temporary_.c_str(), "wb");
+    // A new file of its own: a leftover of a cut rendering goes first.
+    std::error_code code;
+    std::filesystem::remove(temporary_, code);
+    file_ = std::fopen(temporary_.c_str(), "wbx");
     if (file_ == nullptr) {
         error_ = "cannot write " + temporary_ + ": " + std::strerror(errno);
+        temporary_.clear();
         return false;
     }
     int error = 0;
