@@ -100,8 +100,14 @@ int TableSizeFor(int count) {
     return size;
 }
 
+// giflib's words for an error code (it has none for 0).
+std::string ErrorText(int code) {
+    const char* text = GifErrorString(code);
+    return text != nullptr ? text : "write failed";
+}
+
 std::string GifError(const GifFileType* gif) {
-    return GifErrorString(gif != nullptr ? gif->Error : E_GIF_ERR_WRITE_FAILED);
+    return ErrorText(gif != nullptr ? gif->Error : E_GIF_ERR_WRITE_FAILED);
 }
 
 // giflib's output: the file the writer opened, whose every write is checked.
@@ -135,7 +141,7 @@ bool GifWriter::Open(const std::string& path, int width, int height, int delayCe
     int error = 0;
     gif_ = EGifOpen(file_, WriteToFile, &error);
     if (gif_ == nullptr) {
-        error_ = "cannot write " + temporary_ + ": " + GifErrorString(error);
+        error_ = "cannot write " + temporary_ + ": " + ErrorText(error);
         Discard();
         return false;
     }
@@ -161,7 +167,9 @@ bool GifWriter::Add(const QImage& image) {
         return false;
     }
     if (image.width() != width_ || image.height() != height_) {
-        return Fail("a frame of another size for");
+        Discard();
+        error_ = "a frame of another size than the first";
+        return false;
     }
     const QImage frame =
         image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
@@ -204,7 +212,7 @@ bool GifWriter::Finish() {
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
     if (closed == GIF_ERROR) {
-        error_ = "cannot write " + temporary_ + ": " + GifErrorString(error);
+        error_ = "cannot write " + temporary_ + ": " + ErrorText(error);
         Discard();
         return false;
     }
