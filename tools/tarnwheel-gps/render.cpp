@@ -5,6 +5,7 @@
 #include "recorded_pace.h"
 #include "render_backend.h"
 #include "render_folder.h"
+#include "render_run_directory.h"
 #include "render_video.h"
 
 #include "app/main_dialog.h"
@@ -26,15 +27,9 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
-
-// Room for the program directory's path in the program (with the file
-// names it appends).
-constexpr std::size_t ProgramPathRoom = 100;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tarnwheel-gps render: %s\n", message.c_str());
@@ -52,62 +47,6 @@ std::string FrameName(int number) {
 
 bool SaveFrame(const QImage& frame, const fs::path& path) {
     return frame.save(QString::fromStdString(path.string()), "PNG");
-}
-
-// A fresh directory for the program to run in, in TMPDIR (or /tmp when that
-// path is too long for the program).
-std::string MakeScratchDirectory() {
-    std::string base = "/tmp";
-    if (const char* tmp = std::getenv("TMPDIR");
-        tmp != nullptr && tmp[0] == '/' && std::strlen(tmp) < ProgramPathRoom - 32) {
-        base = tmp;
-    }
-    std::string pattern = base + "/tarnwheel-render-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-        return std::string();
-    }
-    return std::string(buffer.data()) + "/";
-}
-
-// The data files of the directory, without what the program writes in
-// flight: the recording being rendered may be its raw-data.txt, and the
-// pilot's logbook stays as it is.
-bool CopyProgramData(const fs::path& from, const fs::path& to, std::string* error) {
-    std::error_code code;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, code)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || entry.path().extension() != ".txt" ||
-            name == "raw-data.txt" || name == "logbook.txt") {
-            continue;
-        }
-        if (!fs::copy_file(entry.path(), to / name, code)) {
-            *error = "cannot copy " + entry.path().string() + ": " + code.message();
-            return false;
-        }
-    }
-    if (code) {
-        *error = "cannot read " + from.string() + ": " + code.message();
-        return false;
-    }
-    return true;
-}
-
-// status.txt naming the route, from its first point.
-bool WriteRouteStatus(const std::string& scratch, const std::string& route, std::string* error) {
-    wchar_t platformPath[512];
-    if (!PlatformPathFromPosix((scratch + route).c_str(), platformPath, 512)) {
-        *error = "the route's path is too long";
-        return false;
-    }
-    std::FILE* file = std::fopen((scratch + "status.txt").c_str(), "w");
-    if (file == nullptr) {
-        *error = "cannot write the route status";
-        return false;
-    }
-    std::fprintf(file, "Route\n%ls\nNext wpt\n0\n", platformPath);
-    return std::fclose(file) == 0;
 }
 
 } // namespace
