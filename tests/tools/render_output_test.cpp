@@ -156,3 +156,24 @@ TEST_F(RenderProgram, AGifThatCannotBeMadeIsAFailure) {
 }
 
 } // namespace
+
+// A video ffmpeg cannot write (its temporary name taken by a folder): a
+// non-zero exit and one line, no flight.mp4, and the earlier rendering's
+// video gone with its frames rather than left beside the new ones.
+TEST_F(RenderProgram, AVideoThatCannotBeMadeIsAFailure) {
+    const std::string directory = backend.ProgramDir();
+    backend.WriteProgramFile("flight.log", StandingFlight(5));
+    const std::string out = directory + "frames";
+    fs::create_directories(out + "/.flight.mp4.partial/taken");
+    backend.WriteProgramFile("frames/render.txt", "5 frames\n");
+    backend.WriteProgramFile("frames/flight.mp4", "an earlier flight's video");
+    const int status = Render({directory + "flight.log", "--dir", directory, "--out", out});
+    if (output.find("ffmpeg is not installed") != std::string::npos) {
+        GTEST_SKIP() << "no ffmpeg";
+    }
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(errors.find("tarnwheel-gps render: no video made: "), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_FALSE(fs::exists(out + "/flight.mp4"));
+    EXPECT_TRUE(fs::exists(out + "/flight.gif"));
+}

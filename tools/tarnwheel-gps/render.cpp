@@ -291,7 +291,8 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
     } else {
         status = Fail("no GIF made: " + gif.Error());
     }
-    switch (MakeVideo(out)) {
+    std::string videoError;
+    switch (MakeVideo(out, &videoError)) {
     case VideoResult::Made:
         if (!options.quiet) {
             std::printf("video: %s\n", (out / "flight.mp4").c_str());
@@ -303,7 +304,8 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         }
         break;
     case VideoResult::Failed:
-        status = Fail("no video made: ffmpeg could not make flight.mp4");
+        status = Fail("no video made: ffmpeg could not make flight.mp4" +
+                      (videoError.empty() ? std::string() : " (" + videoError + ")"));
         break;
     }
     return status;

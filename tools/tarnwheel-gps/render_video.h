@@ -12,5 +12,6 @@ enum class VideoResult {
 
 // Encodes out/frame-0001.png and on, ten frames a second, into
 // out/flight.mp4. It is written under a temporary name first, so that a
-// failed or cut encoding never stands under the video's name.
-VideoResult MakeVideo(const std::filesystem::path& out);
+// failed or cut encoding never stands under the video's name. error: what
+// ffmpeg last said, when it failed.
+VideoResult MakeVideo(const std::filesystem::path& out, std::string* error);
