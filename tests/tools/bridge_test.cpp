@@ -2,6 +2,7 @@
 // through, as $GPGGA and $GPRMC with a fresh checksum, at most one burst a
 // second, and the system reads the capture's positions from them.
 #include "bridge.h"
+#include "bridge_run.h"
 #include "sentences.h"
 
 #include "app/system_state.h"

@@ -327,6 +327,41 @@ TEST_F(SimProgram, BridgeOpensAPulledReceiverAgainWhenItIsBack) {
     close(fd);
 }
 
+// How often the process has gone to sleep of its own accord (all threads).
+long long VoluntarySwitches(pid_t pid) {
+    long long total = 0;
+    for (const fs::directory_entry& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                total += std::stoll(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+TEST_F(SimProgram, BridgeSleepsWhileItsReceiverIsSilent) {
+    const fs::path receiverLink = fs::path(backend.ProgramDir()) / "receiver";
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    const PseudoTerminal receiver;
+    ASSERT_TRUE(receiver.IsOpen());
+    fs::create_symlink(receiver.SlavePath(), receiverLink);
+    Start({"bridge", "--input", receiverLink.string(), "--link", link.string(), "--quiet"});
+    ASSERT_TRUE(WaitForLink(link)) << Log();
+    const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    receiver.Send(GgaSentence(43200, 48.1173, 11.5167));
+    ReadUntil(fd, [](const std::string& text) { return text.find("\r\n") != std::string::npos; });
+    close(fd);
+    // Nothing comes and nothing is due: no wakeup at all, where a bridge
+    // that looks every tenth of a second wakes fifteen times.
+    const long long before = VoluntarySwitches(pid);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_LE(VoluntarySwitches(pid) - before, 1);
+}
+
 TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale) {
     // The running program's raw-data.txt: it records what the replay sends
     // it, so the file grows while it is played. Longer than a read of the

@@ -104,6 +104,10 @@ const char* GpsdWatchRequest() {
     return "?WATCH={\"enable\":true,\"nmea\":true};\n";
 }
 
+bool AskGpsd(int fd) {
+    return WriteAll(fd, "?VERSION;\n");
+}
+
 bool ParseGpsdAddress(std::string_view text, std::string* host, std::string* port,
                       std::string* error) {
     std::string_view hostPart = text;

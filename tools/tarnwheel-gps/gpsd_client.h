@@ -43,3 +43,7 @@ int ConnectGpsd(const std::string& host, const std::string& port, std::string* e
 
 // The watch request sent to the daemon, with its line end.
 const char* GpsdWatchRequest();
+
+// Asks the connected daemon for its VERSION object, which it answers at any
+// time. False, with errno set, when the request cannot be sent.
+bool AskGpsd(int fd);
