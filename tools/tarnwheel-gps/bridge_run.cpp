@@ -126,20 +126,19 @@ StreamEnd BridgeRun::Pump(int fd, BridgeInput input, std::string* error) {
             return StreamEnd::Failed;
         }
         // Everything there is now: one read as it comes, or all that
-        // gathered.
+        // gathered (a read never waits: gpsd's socket blocks).
         bool read = false;
         const bool looking = gathering && MonotonicSeconds() >= lookAt;
-        if (waited == WaitResult::Readable || looking) {
-            do {
-                const Taken taken = Take(fd, input, error);
-                if (taken == Taken::Error) {
-                    return StreamEnd::Failed;
-                }
-                if (taken == Taken::End) {
-                    return SendLast();
-                }
-                read = read || taken == Taken::Bytes;
-            } while (looking && HasInput(fd));
+        for (bool more = waited == WaitResult::Readable || (looking && HasInput(fd)); more;
+             more = looking && HasInput(fd)) {
+            const Taken taken = Take(fd, input, error);
+            if (taken == Taken::Error) {
+                return StreamEnd::Failed;
+            }
+            if (taken == Taken::End) {
+                return SendLast();
+            }
+            read = read || taken == Taken::Bytes;
         }
         const double now = MonotonicSeconds();
         if (read) {
