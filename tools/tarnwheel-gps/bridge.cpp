@@ -33,11 +33,26 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// "$" + body + "*" + two hex digits, nothing after them, the checksum right.
+bool IsPrintable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// The fields after the address: GGA has 14; RMC 11, with the mode 12 and
+// with the navigational status 13. A sentence with fewer was cut, one with
+// more was garbled, even when its checksum matches.
+bool HasItsFields(std::string_view body) {
+    const auto fields = std::count(body.begin(), body.end(), ',');
+    return IsKind(body, "GGA") ? fields == 14 : fields >= 11 && fields <= 13;
+}
+
+// "$" + body + "*" + two hex digits, nothing after them, the checksum right;
+// printable ASCII only, since a NUL or a control byte leaves the checksum
+// as it is and cuts or garbles what the system reads.
 bool IsSound(std::string_view sentence) {
     const std::size_t star = sentence.find('*');
     return star != std::string_view::npos && star + 3 == sentence.size() &&
            IsHexDigit(sentence[star + 1]) && IsHexDigit(sentence[star + 2]) &&
+           IsPrintable(sentence) && HasItsFields(sentence.substr(0, star)) &&
            HasValidChecksum(sentence);
 }
 

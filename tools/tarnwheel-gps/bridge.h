@@ -19,9 +19,11 @@ class GgaBridge {
   public:
     // Takes received bytes in any pieces; appends to forwarded each GGA or
     // RMC sentence they complete, rewritten as $GPGGA or $GPRMC and ended
-    // with CR LF. A GGA or RMC sentence whose checksum is missing or wrong,
-    // or that is cut off by the next '$', is dropped as damaged: a
-    // recomputed checksum must not vouch for text that the line has garbled.
+    // with CR LF. A GGA or RMC sentence that is not whole is dropped as
+    // damaged: its checksum missing or wrong, text after it, a byte that is
+    // not printable ASCII, fields missing or too many, or cut off by the
+    // next '$'. A recomputed checksum must not vouch for text that the line
+    // has garbled.
     void Feed(std::string_view bytes, std::vector<std::string>* forwarded);
 
     long long Forwarded() const { return forwarded_; }
