@@ -111,7 +111,8 @@ bool OpenLine(const SimOptions& options, SimTerminal* terminal) {
         return false;
     }
     if (!replaced.empty()) {
-        std::printf("replaced the link %s -> %s\n", options.link.c_str(), replaced.c_str());
+        std::printf("replaced the link %s -> %s, put back at the end\n", options.link.c_str(),
+                    replaced.c_str());
     }
     std::printf("receiver on %s, linked as %s\n", terminal->SlavePath().c_str(),
                 options.link.c_str());
