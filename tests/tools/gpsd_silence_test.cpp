@@ -2,7 +2,8 @@
 // (no FIN, no RST) and nothing more comes. The real bridge, fed by a gpsd
 // of the test's own on a loopback port, asks it once, gives up after a few
 // silent seconds, says so on standard error and calls gpsd again; a gpsd
-// that answers the question keeps its connection.
+// that answers the question keeps its connection. A connection that is not
+// answered is given up within seconds.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -236,6 +237,59 @@ TEST(GpsdSilence, BridgeCallsASilentGpsdAgainAndSaysSoOnStandardError) {
     waitpid(bridge, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    fs::remove_all(directory);
+}
+
+// A host that is gone answers no connection either: the bridge gives up on
+// it within seconds (here at the start, where that ends the bridge), not
+// after the kernel's minutes of retries. A listener whose queue is full
+// leaves the connection unanswered just so.
+TEST(GpsdSilence, BridgeGivesUpOnAConnectionThatIsNotAnswered) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    char pattern[] = "/tmp/tarnwheel-gpsd-unanswered-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path directory = pattern;
+    const fs::path errors = directory / "stderr.log";
+    const std::string gpsd = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const pid_t bridge = fork();
+    ASSERT_GE(bridge, 0);
+    if (bridge == 0) {
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
+        dup2(err, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execl(GPS_TOOL_EXECUTABLE, GPS_TOOL_EXECUTABLE, "bridge", "--gpsd", gpsd.c_str(), "--link",
+              (directory / "COM6").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(bridge, &status, WNOHANG) == bridge; }, 60s);
+    if (!ended) {
+        kill(bridge, SIGKILL);
+        waitpid(bridge, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still waiting for the connection";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    const std::string said = ReadWhole(errors);
+    EXPECT_NE(said.find("cannot reach gpsd at " + gpsd + ": no answer within 5 s"),
+              std::string::npos)
+        << said;
+    for (const int fd : waiting) {
+        close(fd);
+    }
+    close(listener);
     fs::remove_all(directory);
 }
 

@@ -36,7 +36,8 @@ class GpsdLines {
 bool ParseGpsdAddress(std::string_view text, std::string* host, std::string* port,
                       std::string* error);
 
-// Connects to the daemon, waits (a few seconds at most) for its VERSION
+// Connects to the daemon (an address that does not answer within a few
+// seconds counts as unreachable), waits (a few seconds at most) for its VERSION
 // object and sends the watch request. The connected socket, or -1 with a
 // message in error.
 int ConnectGpsd(const std::string& host, const std::string& port, std::string* error);
