@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         }
         if (report.ok && (!options.gpxPath.empty() || !options.igcPath.empty())) {
             ExportOptions exportOptions{options.directory, options.gpxPath, options.igcPath,
-                                        options.date};
+                                        options.date, options.igcHeader};
             const ToolReport flights = ExportFlights(exportOptions);
             report.ok = flights.ok;
             report.error = flights.error;

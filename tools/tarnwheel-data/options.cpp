@@ -150,6 +150,20 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
             (argument == "--waypoints" ? options->waypointsPath : options->zonesPath) = value;
+        } else if (options->command == DataCommand::Export &&
+                   (argument == "--pilot" || argument == "--glider-type" ||
+                    argument == "--glider-id")) {
+            if (!needValue()) {
+                return false;
+            }
+            std::string why;
+            if (!IsIgcHeaderValue(value, &why)) {
+                *error = argument + ": the value " + why;
+                return false;
+            }
+            (argument == "--pilot"         ? options->igcHeader.pilot
+             : argument == "--glider-type" ? options->igcHeader.gliderType
+                                           : options->igcHeader.gliderId) = value;
         } else if (options->command == DataCommand::Map && argument == "--png") {
             if (!needValue()) {
                 return false;
@@ -240,7 +254,10 @@ const char* DataUsageText() {
            "      reads; exit 0 when clean, 1 otherwise\n"
            "  tarnwheel-data export DIR [--gpx OUT.gpx | --igc OUT.igc] [--date YYYY-MM-DD]\n"
            "                [--waypoints OUT.gpx] [--zones OUT.kml | OUT.geojson]\n"
-           "      the flights recorded in DIR/raw-data.txt as a GPX track or IGC file;\n"
+           "                [--pilot NAME] [--glider-type TYPE] [--glider-id REG]\n"
+           "      the flights recorded in DIR/raw-data.txt as a GPX track or IGC file\n"
+           "      (the IGC header names the pilot and glider given, else those of\n"
+           "      DIR/pilot.txt: lines pilot = NAME, glider-type = TYPE, glider-id = REG);\n"
            "      the waypoints and routes as GPX, the zones as KML or GeoJSON\n"
            "  tarnwheel-data map DIR --png OUT.png [--route B1.txt] [--size PX]\n"
            "      a picture of what the program will load: north up with a scale bar,\n"

@@ -1,6 +1,7 @@
 // The command line of tarnwheel-data.
 #pragma once
 
+#include "igc_header.h"
 #include "import_options.h"
 
 #include <string>
@@ -19,6 +20,7 @@ struct DataOptions {
     std::string pngPath;       // map --png OUT.png
     std::string route;         // map --route B1.txt
     int mapSize = 0;           // map --size PX; 0: the default
+    IgcHeader igcHeader;       // export --pilot, --glider-type, --glider-id
 };
 
 // False, with a one-line message in *error, for an unknown subcommand or
