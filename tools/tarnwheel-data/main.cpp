@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         std::printf("tarnwheel-data %s\n", TARNWHEEL_VERSION);
         return 0;
     case DataCommand::Init:
-        report = InitDirectory(options.directory, ProgramBesideTool());
+        report = InitDirectory(options.directory, ProgramBesideTool(),
+                               CommandsAsCalled(argc > 0 ? argv[0] : nullptr));
         break;
     case DataCommand::ImportCup:
         report = ImportCup(options.import);

@@ -68,6 +68,12 @@ ToolReport MapDirectory(const MapOptions& options) {
         return report;
     }
     std::vector<MapPoint> points = PointsOfMap(data);
+    if (points.empty()) {
+        report.ok = false;
+        report.error = options.directory +
+                       ": no waypoint, zone or route the program would load: nothing to draw";
+        return report;
+    }
     if (!options.route.empty()) {
         const MapRoute* route = FindMapRoute(data, options.route);
         if (route == nullptr) {
@@ -82,12 +88,6 @@ ToolReport MapDirectory(const MapOptions& options) {
             return report;
         }
         points = route->points;
-    }
-    if (PointsOfMap(data).empty()) {
-        report.ok = false;
-        report.error = options.directory +
-                       ": no waypoint, zone or route the program would load: nothing to draw";
-        return report;
     }
     const MapFrame frame = FrameAround(points, options.size);
     std::string png;
