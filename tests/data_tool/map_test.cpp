@@ -158,6 +158,23 @@ TEST_F(MapTest, RefusesWhatItCannotDraw) {
     EXPECT_NE(nothing.output.find("nothing to draw"), std::string::npos) << nothing.output;
 }
 
+// A waypoint file beyond the program's table: the map says that what the
+// program passes over is not drawn.
+TEST_F(MapTest, AFullTableIsNamed) {
+    std::string waypoints;
+    for (int i = 0; i < 1001; ++i) {
+        waypoints += "P" + std::to_string(i) + " 46." + std::to_string(100 + i % 800) + " 7.25 R\n";
+    }
+    Write("waypoints.txt", waypoints);
+    const ProgramOutput out = RunDataTool("map " + directory + " --png " + PathOf("full.png"));
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(out.output.find("drawn: 1000 waypoints"), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("waypoints.txt fills the program's 1000 waypoints"),
+              std::string::npos)
+        << out.output;
+    EXPECT_EQ(out.output.find("zones.txt fills"), std::string::npos) << out.output;
+}
+
 // ---- export --waypoints and --zones ----
 
 std::vector<std::string> Lines(const std::string& text) {

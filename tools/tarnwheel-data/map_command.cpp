@@ -3,6 +3,8 @@
 #include "map_data.h"
 #include "map_frame.h"
 #include "map_image.h"
+#include "navdb/waypoint_file.h"
+#include "navdb/zone_file.h"
 #include "program_files.h"
 
 #include <QBuffer>
@@ -113,6 +115,19 @@ ToolReport MapDirectory(const MapOptions& options) {
                                Counted(data.zones.size(), "zone") + ", " +
                                Counted(drawnRoutes, "route") +
                                (data.hasWaypointFile ? "" : " (no waypoints.txt)"));
+    // A full table may have passed lines over: what the program will not
+    // know is not drawn either.
+    if (data.waypoints.size() >= static_cast<std::size_t>(MaxWaypoints)) {
+        report.changes.push_back("waypoints.txt fills the program's " +
+                                 std::to_string(MaxWaypoints) +
+                                 " waypoints: any line beyond is neither loaded nor drawn "
+                                 "(tarnwheel-data check names them)");
+    }
+    if (data.zones.size() >= static_cast<std::size_t>(MaxZones)) {
+        report.changes.push_back("zones.txt fills the program's " + std::to_string(MaxZones) +
+                                 " zones: any line beyond is neither loaded nor drawn "
+                                 "(tarnwheel-data check names them)");
+    }
     for (const MapRoute& route : data.routes) {
         if (route.points.empty()) {
             report.changes.push_back(route.file + ": not drawn: it " + route.refusal);
