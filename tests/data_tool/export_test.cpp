@@ -247,7 +247,7 @@ TEST_F(FlightExport, GpxAndIgcKeepEveryPointThroughGpsbabel) {
     Write("raw-data.txt", RawData(36000, 10, 12, "221226") + RawData(36600, 5, 12, "221226"));
     const int positions = 15 * 4;
 
-    ExportOptions gpx{directory, PathOf("out.gpx"), "", ""};
+    ExportOptions gpx{directory, PathOf("out.gpx"), "", "", {}};
     const ToolReport gpxReport = ExportFlights(gpx);
     ASSERT_TRUE(gpxReport.ok) << gpxReport.error;
     EXPECT_EQ(GpsbabelPoints("gpx", PathOf("out.gpx")), positions);
@@ -260,7 +260,7 @@ TEST_F(FlightExport, GpxAndIgcKeepEveryPointThroughGpsbabel) {
     }
     EXPECT_EQ(tracks, 2u);
 
-    ExportOptions igc{directory, "", PathOf("out.igc"), ""};
+    ExportOptions igc{directory, "", PathOf("out.igc"), "", {}};
     ASSERT_TRUE(ExportFlights(igc).ok);
     EXPECT_EQ(GpsbabelPoints("igc", PathOf("out.igc")), 40);
     EXPECT_EQ(GpsbabelPoints("igc", PathOf("out-2.igc")), 20);
@@ -294,9 +294,9 @@ TEST_F(FlightExport, GpsbabelReadsThePositionsTimesAndDatesRecorded) {
     }
     Write("raw-data.txt", raw);
 
-    ExportOptions gpx{directory, PathOf("out.gpx"), "", ""};
+    ExportOptions gpx{directory, PathOf("out.gpx"), "", "", {}};
     ASSERT_TRUE(ExportFlights(gpx).ok);
-    ExportOptions igc{directory, "", PathOf("out.igc"), ""};
+    ExportOptions igc{directory, "", PathOf("out.igc"), "", {}};
     ASSERT_TRUE(ExportFlights(igc).ok);
     EXPECT_FALSE(std::filesystem::exists(PathOf("out-2.igc")));
     EXPECT_NE(Read("out.igc").find("\r\nHFDTE221226\r\n"), std::string::npos);
@@ -361,7 +361,7 @@ TEST_F(FlightExport, TheDateFromRmcElseGivenElseTheFileTime) {
         Write("raw-data.txt", RawData(36000, 3, 12, row.rmc ? "221226" : ""));
         const utimbuf times{1752494400, 1752494400}; // 2025-07-14 12:00 UTC
         ASSERT_EQ(utime(PathOf("raw-data.txt").c_str(), &times), 0);
-        ExportOptions options{directory, PathOf("out.gpx"), "", row.given};
+        ExportOptions options{directory, PathOf("out.gpx"), "", row.given, {}};
         const ToolReport report = ExportFlights(options);
         ASSERT_TRUE(report.ok) << row.name << ": " << report.error;
         EXPECT_NE(Read("out.gpx").find(std::string("<time>") + row.expected), std::string::npos)
@@ -372,7 +372,7 @@ TEST_F(FlightExport, TheDateFromRmcElseGivenElseTheFileTime) {
 }
 
 TEST_F(FlightExport, NothingRecordedIsAFailure) {
-    ExportOptions options{directory, PathOf("out.gpx"), "", ""};
+    ExportOptions options{directory, PathOf("out.gpx"), "", "", {}};
     EXPECT_FALSE(ExportFlights(options).ok);
     Write("raw-data.txt", "no sentences here\n");
     EXPECT_FALSE(ExportFlights(options).ok);

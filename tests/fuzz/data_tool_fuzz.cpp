@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::strcmp(DATA_TOOL_JOB, "export") == 0) {
         write("raw-data.txt");
         write("logbook.txt");
-        ExportOptions gpx{directory, directory + "/flights.gpx", "", ""};
+        ExportOptions gpx{directory, directory + "/flights.gpx", "", "", {}};
         ExportFlights(gpx);
-        ExportOptions igc{directory, "", directory + "/flight.igc", "2026-12-22"};
+        ExportOptions igc{directory, "", directory + "/flight.igc", "2026-12-22", {}};
         ExportFlights(igc);
     } else {
         write("input.txt");

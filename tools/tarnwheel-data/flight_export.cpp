@@ -82,14 +82,38 @@ ToolReport ExportFlights(const ExportOptions& options) {
                                    " tracks, " + std::to_string(positions) + " points");
         return report;
     }
+    IgcHeader file;
+    if (!ReadIgcHeaderFile(options.directory, &file, &report.error)) {
+        report.ok = false;
+        return report;
+    }
+    const IgcHeader header = MergedIgcHeader(options.header, file);
+    for (const std::string* value : {&header.pilot, &header.gliderType, &header.gliderId}) {
+        std::string why;
+        if (!IsIgcHeaderValue(*value, &why)) {
+            report.ok = false;
+            report.error = "IGC header value " + why;
+            return report;
+        }
+    }
     for (std::size_t k = 0; k < log.flights.size(); ++k) {
         const std::string path = IgcPathOfFlight(options.igcPath, k);
-        if (!ReplaceFile(path, IgcOfFlight(log.flights[k]), &report.error)) {
+        if (!ReplaceFile(path, IgcOfFlight(log.flights[k], header), &report.error)) {
             report.ok = false;
             return report;
         }
         report.summaries.push_back(path + ": flight " + std::to_string(k + 1) + ", " +
                                    std::to_string(log.flights[k].size()) + " positions");
     }
+    auto named = [](const char* what, const std::string& value) {
+        return std::string(what) + (value.empty() ? " not given" : " " + value);
+    };
+    report.summaries.push_back(
+        "IGC header: " + named("pilot", header.pilot) + ", " +
+        named("glider type", header.gliderType) + ", " + named("glider id", header.gliderId) +
+        (header.pilot.empty() || header.gliderType.empty() || header.gliderId.empty()
+             ? " (--pilot, --glider-type, --glider-id or " + std::string(IgcHeaderFileName) +
+                   " set them)"
+             : ""));
     return report;
 }

@@ -43,13 +43,16 @@ std::string IgcPositionRecord(const FlightFix& fix) {
            Altitude(fix.altitudeMetres ? *fix.altitudeMetres : 0.0);
 }
 
-std::string IgcOfFlight(const std::vector<FlightFix>& flight) {
+std::string IgcOfFlight(const std::vector<FlightFix>& flight, const IgcHeader& header) {
     std::string text = "AXTWtarnwheel-data " TARNWHEEL_VERSION "\r\n";
     if (!flight.empty()) {
         // HFDTE DDMMYY: the date of the first position.
         const std::string date = DateOfDay(flight.front().utc / 86400);
         text += "HFDTE" + date.substr(8, 2) + date.substr(5, 2) + date.substr(2, 2) + "\r\n";
     }
+    text += "HFPLTPILOTINCHARGE:" + header.pilot + "\r\n";
+    text += "HFGTYGLIDERTYPE:" + header.gliderType + "\r\n";
+    text += "HFGIDGLIDERID:" + header.gliderId + "\r\n";
     text += "HFGPSRECEIVER:NMEA receiver, positions of the recorded GGA sentences\r\n";
     for (const FlightFix& fix : flight) {
         text += IgcPositionRecord(fix) + "\r\n";

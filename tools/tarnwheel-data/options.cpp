@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "zone_export.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,8 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         options->command = DataCommand::Check;
     } else if (command == "export") {
         options->command = DataCommand::Export;
+    } else if (command == "map") {
+        options->command = DataCommand::Map;
     } else {
         *error = "unknown subcommand " + command;
         return false;
@@ -140,6 +144,51 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
             options->date = value;
+        } else if (options->command == DataCommand::Export &&
+                   (argument == "--waypoints" || argument == "--zones")) {
+            if (!needValue()) {
+                return false;
+            }
+            (argument == "--waypoints" ? options->waypointsPath : options->zonesPath) = value;
+        } else if (options->command == DataCommand::Export &&
+                   (argument == "--pilot" || argument == "--glider-type" ||
+                    argument == "--glider-id")) {
+            if (!needValue()) {
+                return false;
+            }
+            std::string why;
+            if (!IsIgcHeaderValue(value, &why)) {
+                *error = argument + ": the value " + why;
+                return false;
+            }
+            (argument == "--pilot"         ? options->igcHeader.pilot
+             : argument == "--glider-type" ? options->igcHeader.gliderType
+                                           : options->igcHeader.gliderId) = value;
+        } else if (options->command == DataCommand::Map && argument == "--png") {
+            if (!needValue()) {
+                return false;
+            }
+            options->pngPath = value;
+        } else if (options->command == DataCommand::Map && argument == "--route") {
+            if (!needValue()) {
+                return false;
+            }
+            if (value.find('/') != std::string::npos) {
+                *error = "--route: the name of a route file in the directory, for example B1.txt";
+                return false;
+            }
+            options->route = value;
+        } else if (options->command == DataCommand::Map && argument == "--size") {
+            double size = 0.0;
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseDouble(value, &size) || size < 200 || size > 8000 ||
+                size != std::floor(size)) {
+                *error = "--size: the longer side in pixels, a whole number from 200 to 8000";
+                return false;
+            }
+            options->mapSize = static_cast<int>(size);
         } else if (argument.rfind("-", 0) == 0 && argument != "-") {
             *error = "unknown option " + argument + " for " + command;
             return false;
@@ -163,9 +212,24 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
     } else {
         options->directory = positional;
     }
-    if (options->command == DataCommand::Export &&
-        options->gpxPath.empty() == options->igcPath.empty()) {
-        *error = "export needs one of --gpx OUT.gpx or --igc OUT.igc";
+    if (options->command == DataCommand::Export) {
+        if (!options->gpxPath.empty() && !options->igcPath.empty()) {
+            *error = "export takes one of --gpx OUT.gpx or --igc OUT.igc for the flights";
+            return false;
+        }
+        if (options->gpxPath.empty() && options->igcPath.empty() &&
+            options->waypointsPath.empty() && options->zonesPath.empty()) {
+            *error = "export needs --gpx OUT.gpx or --igc OUT.igc (the flights), --waypoints "
+                     "OUT.gpx or --zones OUT.kml|OUT.geojson";
+            return false;
+        }
+        if (!options->zonesPath.empty() && !IsZoneExportName(options->zonesPath)) {
+            *error = "--zones: a file named .kml or .geojson, which says the format";
+            return false;
+        }
+    }
+    if (options->command == DataCommand::Map && options->pngPath.empty()) {
+        *error = "map needs --png OUT.png, the picture to write";
         return false;
     }
     return true;
@@ -188,8 +252,17 @@ const char* DataUsageText() {
            "  tarnwheel-data check DIR\n"
            "      reports, with file and line, what would load differently from how it\n"
            "      reads; exit 0 when clean, 1 otherwise\n"
-           "  tarnwheel-data export DIR --gpx OUT.gpx | --igc OUT.igc [--date YYYY-MM-DD]\n"
+           "  tarnwheel-data export DIR [--gpx OUT.gpx | --igc OUT.igc] [--date YYYY-MM-DD]\n"
+           "                [--waypoints OUT.gpx] [--zones OUT.kml | OUT.geojson]\n"
+           "                [--pilot NAME] [--glider-type TYPE] [--glider-id REG]\n"
            "      the flights recorded in DIR/raw-data.txt as a GPX track or IGC file\n"
+           "      (the IGC header names the pilot and glider given, else those of\n"
+           "      DIR/pilot.txt: lines pilot = NAME, glider-type = TYPE, glider-id = REG);\n"
+           "      the waypoints and routes as GPX, the zones as KML or GeoJSON\n"
+           "  tarnwheel-data map DIR --png OUT.png [--route B1.txt] [--size PX]\n"
+           "      a picture of what the program will load: north up with a scale bar,\n"
+           "      zones by class with their limits, waypoints, runways and every route;\n"
+           "      --route centres it on that route, --size sets the longer side (1600)\n"
            "  tarnwheel-data --help | --version\n"
            "\n"
            "--centre defaults to the middle of the file's points; the importers keep the\n"
