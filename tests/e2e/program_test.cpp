@@ -112,9 +112,11 @@ void PrintTo(const Ending& ending, std::ostream* out) {
 
 class ProgramEndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
 
-TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
-    // A route remembered by an earlier run; ending before Start forgets it.
-    directory.Write("status.txt", "Route\n\\B1.txt\nNext wpt\n2\n");
+TEST_P(ProgramEndingTest, EndsWithItsCodeAndKeepsTheRememberedRoute) {
+    // A route remembered by an earlier run; a run that never read it leaves
+    // it byte for byte.
+    const std::string saved = "Route\n\\B1.txt\nNext wpt\n2";
+    directory.Write("status.txt", saved);
     ProgramRun program(directory, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
@@ -135,7 +137,7 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
     }
 
     EXPECT_EQ(program.WaitForExit(ExitTimeout), GetParam().exitCode) << program.Log();
-    EXPECT_EQ(directory.Read("status.txt"), "Route\nNO\n");
+    EXPECT_EQ(directory.Read("status.txt"), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
@@ -281,29 +283,46 @@ TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
     EXPECT_TRUE(std::filesystem::is_fifo(directory.Path() + "status.txt"));
 }
 
-// A box waits for its click when the signal comes: the run still ends.
-TEST_F(ProgramTest, SignalWhileABoxWaitsEndsTheRun) {
-    std::filesystem::remove(directory.Path() + "port.txt");
-    ProgramRun program(directory, server);
-    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
-    ASSERT_TRUE(window) << program.Log();
-    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
-    ASSERT_TRUE(WaitForWindow(server, "Open port-file", WindowTimeout)) << program.Log();
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
-    EXPECT_EQ(directory.Read("status.txt"), "Route\nNO\n");
+// A Start that failed shows its box; the signal that comes while it waits
+// still ends the run, and the remembered route stays.
+TEST_F(ProgramTest, AFailedStartKeepsTheRememberedRoute) {
+    struct Case {
+        const char* name;
+        bool portFile;   // removed for good once false
+        const char* box; // caption of the box that waits
+    };
+    const Case cases[] = {{"receiver unplugged", true, "Error Port open"},
+                          {"no port file", false, "Open port-file"}};
+    const std::string saved = "Route\n\\B1.txt\nNext wpt\n2\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        directory.Write("status.txt", saved);
+        if (!c.portFile) {
+            std::filesystem::remove(directory.Path() + "port.txt");
+        }
+        ProgramRun program(directory, server);
+        const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+        ASSERT_TRUE(window) << program.Log();
+        ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+        ASSERT_TRUE(WaitForWindow(server, c.box, WindowTimeout)) << program.Log();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+        EXPECT_EQ(directory.Read("status.txt"), saved);
+    }
 }
 
-// A program directory whose name is not UTF-8 (Latin-1 from an old system).
+// A program directory whose name is not UTF-8 (Latin-1 from an old system):
+// its port.txt is read, so Start goes on to the missing receiver.
 TEST_F(ProgramTest, DirectoryOfAnyBytesIsFound) {
     ProgramDirectory latin("Z\xFCrich");
     ASSERT_FALSE(latin.Path().empty());
     ProgramRun program(latin, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
-    SendCloseRequest(server, *window);
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    EXPECT_TRUE(WaitForWindow(server, "Error Port open", WindowTimeout)) << program.Log();
+    program.Signal(SIGTERM);
     EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
-    EXPECT_EQ(latin.Read("status.txt"), "Route\nNO\n");
 }
 
 } // namespace
