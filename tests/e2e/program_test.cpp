@@ -255,20 +255,27 @@ std::string PlatformForm(std::string path) {
     return path;
 }
 
-TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteAndItsLeg) {
+TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteItsLegAndTheFileMode) {
     directory.Write("waypoints.txt", "FIELD1 48.1100 11.5100 A\nPASS 48.1300 11.5300 W\n"
                                      "MAST 48.1500 11.5500 W\n");
     directory.Write("B1.txt", "FIELD1\nPASS\nMAST\n");
     const std::string status =
         "Route\n" + PlatformForm(directory.Path() + "B1.txt") + "\nNext wpt\n2\n";
     directory.Write("status.txt", status);
+    // A pilot's private file stays private under the usual umask.
+    ASSERT_EQ(chmod((directory.Path() + "status.txt").c_str(), 0600), 0);
+    const mode_t umaskBefore = umask(022);
     StartWithGps();
+    umask(umaskBefore);
     ASSERT_TRUE(WaitForFrame([&](const Screenshot& shot) {
         return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
     })) << program->Log();
     program->Signal(SIGTERM);
     EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
     EXPECT_EQ(directory.Read("status.txt"), status);
+    struct stat info {};
+    ASSERT_EQ(stat((directory.Path() + "status.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
