@@ -332,4 +332,47 @@ TEST_F(ProgramTest, DirectoryOfAnyBytesIsFound) {
     EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
 }
 
+// The stored form of a POSIX path, as status.txt holds it: "\" separators,
+// and a backslash within a name carried as the character U+10FF5C.
+std::string StoredForm(const std::string& path) {
+    std::string stored;
+    for (char c : path) {
+        stored += c == '/'    ? std::string("\\")
+                  : c == '\\' ? std::string("\xF4\x8F\xBD\x9C")
+                              : std::string(1, c);
+    }
+    return stored;
+}
+
+// In "fl\ight" the files are those of "fl\ight", not of "fl/ight": port.txt
+// and COM6 are found, the route of status.txt is loaded and saved again.
+TEST_F(ProgramTest, DirectoryWithABackslashIsItself) {
+    ProgramDirectory odd("fl\\ight");
+    ASSERT_FALSE(odd.Path().empty());
+    GpsTerminal gps(Sentence);
+    ASSERT_TRUE(gps.IsOpen());
+    ASSERT_TRUE(odd.Link("COM6", gps.SlavePath()));
+    odd.Write("waypoints.txt", "FIELD1 48.1100 11.5100 A\nPASS 48.1300 11.5300 W\n"
+                               "MAST 48.1500 11.5500 W\n");
+    odd.Write("B1.txt", "FIELD1\nPASS\nMAST\n");
+    const std::string status = "Route\n" + StoredForm(odd.Path() + "B1.txt") + "\nNext wpt\n2\n";
+    odd.Write("status.txt", status);
+
+    ProgramRun program(odd, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+    const int zoom = ZoomOf(*window);
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
+            return shot && ShareOfColour(*shot, zoom, 13, Sky) > 0.9;
+        },
+        FrameTimeout))
+        << program.Log();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+    EXPECT_EQ(odd.Read("status.txt"), status);
+}
+
 } // namespace
