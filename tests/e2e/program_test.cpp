@@ -83,6 +83,35 @@ TEST_F(ProgramTest, SecondStartRaisesTheRunningWindowAndExitsZero) {
     EXPECT_EQ(WaitForWindow(server, Caption, 1s), window);
 }
 
+// --dir naming the running copy's own directory, by another name (a link),
+// is a second start on the same directory: the window comes forward, exit 0.
+// Another directory is refused in one line that names both.
+TEST_F(ProgramTest, SecondStartOnAnotherDirectoryFailsNamingBoth) {
+    ProgramRun first(directory, server);
+    ASSERT_TRUE(WaitForWindow(server, Caption, WindowTimeout)) << first.Log();
+    ProgramDirectory other;
+    ASSERT_TRUE(other.Link("same", directory.Path()));
+    struct Case {
+        std::string dir;
+        int exitCode;
+        std::string line;
+    };
+    const Case cases[] = {
+        {other.Path() + "same", 0, "tarnwheel: already running with the program directory "},
+        {other.Path(), 3,
+         "tarnwheel: " + other.Path() + " was not opened: a copy already runs on " +
+             directory.Path() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        ProgramRun second(directory, server, RunOptions{{"--dir", c.dir}, {}, ""});
+        EXPECT_EQ(second.WaitForExit(ExitTimeout), c.exitCode) << second.Log();
+        EXPECT_EQ(second.Log().substr(0, c.line.size()), c.line);
+        EXPECT_TRUE(first.IsRunning());
+    }
+    EXPECT_FALSE(other.Read("status.txt"));
+}
+
 TEST_F(ProgramTest, SocketLeftByACrashedRunDoesNotBlockANewStart) {
     {
         ProgramRun crashed(directory, server);
