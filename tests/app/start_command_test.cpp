@@ -1,4 +1,5 @@
 // The Start and Route commands through the main dialog.
+#include "app/directory_check.h"
 #include "app/main_dialog.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
@@ -24,6 +25,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +222,58 @@ TEST_F(StartCommandTest, ARunThatNeverTookUpTheRouteLeavesTheStatusFile) {
     const std::wstring route = RoutePath("B2.txt");
     EXPECT_EQ(backend.ReadProgramFile("status.txt"),
               "Route\n" + std::string(route.begin(), route.end()) + "\nNext wpt\n1\n");
+}
+
+// A rewrite of status.txt that a kill cut short leaves its temporary file;
+// the next Start removes it, but not one whose writer still runs.
+TEST_F(StartCommandTest, StartRemovesTheLeftoversOfAKilledRewrite) {
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".status.txt." + std::to_string(dead) + "-5.tmp";
+    const std::string live = ".status.txt." + std::to_string(getppid()) + "-9c41.tmp";
+    backend.WriteProgramFile(stale, "Route\n");
+    backend.WriteProgramFile(live, "Route\n");
+    backend.WriteProgramFile("port.txt", PortSix);
+    Start();
+    EXPECT_FALSE(backend.ProgramFileExists(stale));
+    EXPECT_TRUE(backend.ProgramFileExists(live));
+}
+
+// A directory the program cannot write to is said once, at the first Start,
+// and the flight goes on. Root writes through permission bits, so the run
+// is played as "nobody", in a child process, against a directory of root's.
+TEST_F(StartCommandTest, AReadOnlyDirectoryIsSaidOnceAndStartGoesOn) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    backend.WriteProgramFile("port.txt", PortSix);
+    backend.WriteProgramFile("waypoints.txt", Waypoints);
+    ASSERT_EQ(chmod(backend.ProgramDir().c_str(), 0755), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(10);
+        }
+        Start();
+        Start(); // a second Start says nothing more
+        const std::vector<std::wstring> expected{std::wstring(ReadOnlyDirectoryText) + L" / " +
+                                                 ReadOnlyDirectoryCaption};
+        if (BoxTexts() != expected) {
+            _exit(11);
+        }
+        _exit(backend.TimerArmed(1) && WaypointTable.count == 3 ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid; 11: not said once; 12: Start stopped";
+
+    // The same directory, writable: nothing said.
+    Start();
+    EXPECT_TRUE(backend.Boxes().empty());
 }
 
 TEST_F(StartCommandTest, RouteCommandChosenAndCancelled) {

@@ -319,6 +319,40 @@ TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
     EXPECT_TRUE(std::filesystem::is_fifo(directory.Path() + "status.txt"));
 }
 
+// The program directory on a read-only mount: Start says so once in a box,
+// and once it is closed the flight goes on; the run ends as usual, exit 0.
+TEST_F(StartedProgramTest, AReadOnlyDirectoryIsSaidAndTheFlightGoesOn) {
+    const std::string path = directory.Path();
+    gps = std::make_unique<GpsTerminal>(Sentence);
+    ASSERT_TRUE(gps->IsOpen());
+    ASSERT_TRUE(directory.Link("COM6", gps->SlavePath()));
+    const std::string bind = "mount --bind '" + path + "' '" + path + "' 2>/dev/null";
+    if (std::system(bind.c_str()) != 0) {
+        GTEST_SKIP() << "no mounts here";
+    }
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+        &path, [](const std::string* mounted) {
+            std::system(("umount '" + *mounted + "' 2>/dev/null").c_str());
+        });
+    ASSERT_EQ(std::system(("mount -o remount,bind,ro '" + path + "' '" + path + "'").c_str()), 0);
+
+    program = std::make_unique<ProgramRun>(directory, server);
+    const std::optional<WindowId> found = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(found) << program->Log();
+    window = *found;
+    zoom = ZoomOf(window);
+    ASSERT_TRUE(ClickDevicePoint(window, StartX, StartY));
+    const std::optional<WindowId> box = WaitForWindow(server, "Program directory", WindowTimeout);
+    ASSERT_TRUE(box) << program->Log();
+    ASSERT_TRUE(PressKey(server, *box, "Return"));
+    EXPECT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+        return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
+    })) << program->Log();
+    SendCloseRequest(server, window);
+    EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
+    EXPECT_FALSE(directory.Read("status.txt"));
+}
+
 // A Start that failed shows its box; the signal that comes while it waits
 // still ends the run, and the remembered route stays.
 TEST_F(ProgramTest, AFailedStartKeepsTheRememberedRoute) {
