@@ -8,8 +8,10 @@ namespace {
 
 bool ReadOnlySaid = false;
 
-// The files a run writes: appended in flight, rewritten at the end.
-const wchar_t* const WrittenFiles[] = {L"logbook.txt", L"raw-data.txt", L"status.txt", nullptr};
+// The files a run appends to in flight. status.txt is rewritten through a
+// new file renamed over it, which needs only the directory, so a status.txt
+// of mode 444 is no reason for the box.
+const wchar_t* const AppendedFiles[] = {L"logbook.txt", L"raw-data.txt", nullptr};
 
 } // namespace
 
@@ -18,7 +20,7 @@ void CheckProgramDirectory(HWND dialog) {
         return;
     }
     RemoveStaleTemporaryFiles(ProgramDirectory);
-    if (!ReadOnlySaid && !CanWriteDataFiles(ProgramDirectory, WrittenFiles)) {
+    if (!ReadOnlySaid && !CanWriteDataFiles(ProgramDirectory, AppendedFiles)) {
         ReadOnlySaid = true;
         MessageBoxW(dialog, ReadOnlyDirectoryText, ReadOnlyDirectoryCaption, MB_OK);
     }

@@ -243,37 +243,66 @@ TEST_F(StartCommandTest, StartRemovesTheLeftoversOfAKilledRewrite) {
 }
 
 // A directory the program cannot write to is said once, at the first Start,
-// and the flight goes on. Root writes through permission bits, so the run
-// is played as "nobody", in a child process, against a directory of root's.
+// and the flight goes on. Root writes through permission bits, so each run
+// is played as "nobody", in a child process. status.txt is rewritten by a
+// rename, so only its directory matters; logbook.txt is appended in place.
 TEST_F(StartCommandTest, AReadOnlyDirectoryIsSaidOnceAndStartGoesOn) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user";
     }
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* what;
+        bool nobodysDirectory;
+        const char* readOnlyFile; // nobody's, mode 444; or null
+        bool said;
+    };
+    const Case cases[] = {
+        {"a directory of root's", false, nullptr, true},
+        {"a read-only logbook", true, "logbook.txt", true},
+        {"a read-only status file", true, "status.txt", false},
+        {"a directory of nobody's", true, nullptr, false},
+    };
     backend.WriteProgramFile("port.txt", PortSix);
     backend.WriteProgramFile("waypoints.txt", Waypoints);
-    ASSERT_EQ(chmod(backend.ProgramDir().c_str(), 0755), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
-            _exit(10);
+    const std::string directory = backend.ProgramDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(directory.c_str(), 0755), 0);
+        ASSERT_EQ(chown(directory.c_str(), c.nobodysDirectory ? Nobody : 0, 0), 0);
+        std::filesystem::remove(directory + "logbook.txt");
+        std::filesystem::remove(directory + "status.txt");
+        if (c.readOnlyFile != nullptr) {
+            backend.WriteProgramFile(c.readOnlyFile, "Route\nNO\n");
+            const std::string file = directory + c.readOnlyFile;
+            ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+            ASSERT_EQ(chmod(file.c_str(), 0444), 0);
         }
-        Start();
-        Start(); // a second Start says nothing more
-        const std::vector<std::wstring> expected{std::wstring(ReadOnlyDirectoryText) + L" / " +
-                                                 ReadOnlyDirectoryCaption};
-        if (BoxTexts() != expected) {
-            _exit(11);
+        ResetSystemState();
+        backend.Send(WM_INITDIALOG);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(Nobody) != 0 || setuid(Nobody) != 0) {
+                _exit(10);
+            }
+            Start();
+            Start(); // a second Start says nothing more
+            std::vector<std::wstring> expected;
+            if (c.said) {
+                expected.push_back(std::wstring(ReadOnlyDirectoryText) + L" / " +
+                                   ReadOnlyDirectoryCaption);
+            }
+            if (BoxTexts() != expected) {
+                _exit(11);
+            }
+            _exit(backend.TimerArmed(1) && WaypointTable.count == 3 ? 0 : 12);
         }
-        _exit(backend.TimerArmed(1) && WaypointTable.count == 3 ? 0 : 12);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid; 11: wrong boxes; 12: Start stopped";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid; 11: not said once; 12: Start stopped";
-
-    // The same directory, writable: nothing said.
-    Start();
-    EXPECT_TRUE(backend.Boxes().empty());
+    ASSERT_EQ(chown(directory.c_str(), 0, 0), 0);
 }
 
 TEST_F(StartCommandTest, RouteCommandChosenAndCancelled) {
