@@ -1,6 +1,7 @@
 #include "program_files.h"
 
 #include "app/program_directory.h"
+#include "platform/file_replace.h"
 #include "platform/win_crt.h"
 
 #include "text_fields.h"
@@ -11,9 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,29 +68,9 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = "cannot write " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            *error = "cannot write " + temporary + ": " + std::strerror(errno);
-            close(fd);
-            unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
+    int errorNumber = 0;
+    if (!ReplaceFileWhole(path.c_str(), contents.data(), contents.size(), &errorNumber)) {
+        *error = "cannot write " + path + ": " + std::strerror(errorNumber);
         return false;
     }
     return true;
