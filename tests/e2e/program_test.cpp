@@ -381,6 +381,52 @@ TEST_F(ProgramTest, AFailedStartKeepsTheRememberedRoute) {
     }
 }
 
+// The program directory's path must fit, with the executable's name, in
+// 127 characters: a directory of 117 is used; one of 118 is refused in a box
+// at start rather than cut to another directory, so its port.txt is never
+// read.
+TEST_F(ProgramTest, DirectoryPathThatDoesNotFitIsRefusedInABox) {
+    const std::size_t rootLength = std::string("/tmp/tarnwheel-e2e-XXXXXX/").size();
+    // The device screen is 320 pixels high; a box is lower.
+    const auto mainWindow = [&](WindowId window) {
+        const std::optional<WindowSize> size = SizeOf(server, window);
+        return size && size->height >= 320;
+    };
+    struct Case {
+        std::size_t length; // of the directory's path, without its last '/'
+        bool refused;
+        const char* startBox;
+    };
+    for (const Case& c : {Case{117, false, "Error Port open"}, Case{118, true, "Open port-file"}}) {
+        SCOPED_TRACE(c.length);
+        ProgramDirectory deep(std::string(c.length - rootLength, 'd'));
+        ASSERT_EQ(deep.Path().size(), c.length + 1);
+        // The socket's path would be too long beneath the deep directory.
+        ProgramRun program(deep, server,
+                           RunOptions{{}, {{"XDG_RUNTIME_DIR", directory.RuntimeDirectory()}}, ""});
+        std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+        ASSERT_TRUE(window) << program.Log();
+        if (c.refused) {
+            // The box comes before the window, under the same caption.
+            ASSERT_FALSE(mainWindow(*window));
+            ASSERT_TRUE(PressKey(server, *window, "Return"));
+            const WindowId box = *window;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    window = WaitForWindow(server, Caption, 0ms);
+                    return window && *window != box && mainWindow(*window);
+                },
+                WindowTimeout))
+                << program.Log();
+        }
+        ASSERT_TRUE(mainWindow(*window));
+        ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+        EXPECT_TRUE(WaitForWindow(server, c.startBox, WindowTimeout)) << program.Log();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+    }
+}
+
 // A program directory whose name is not UTF-8 (Latin-1 from an old system):
 // its port.txt is read, so Start goes on to the missing receiver.
 TEST_F(ProgramTest, DirectoryOfAnyBytesIsFound) {

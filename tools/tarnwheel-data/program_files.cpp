@@ -55,13 +55,17 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
         *error = "no directory " + directory + ": " + std::strerror(errno);
         return false;
     }
-    // The system takes its directory from the path of its executable; any
-    // file name in the directory does.
-    const std::string module = std::string(resolved) + (resolved[1] == '\0' ? "" : "/") + "x";
+    // The system takes its directory from the path of its executable, which
+    // must fit in 127 characters: measured with the name the program has in
+    // a directory that init laid out, a directory the program refuses is
+    // refused here too.
+    const std::string module =
+        std::string(resolved) + (resolved[1] == '\0' ? "" : "/") + "tarnwheel";
     wchar_t modulePath[DataFilePathCapacity];
     if (!PlatformPathFromPosix(module.c_str(), modulePath, DataFilePathCapacity) ||
         !GetProgramDirectory(modulePath)) {
-        *error = "the path of " + directory + " is too long for the program (127 characters)";
+        *error =
+            "the path of " + directory + " is too long for the program: at most 117 characters";
         return false;
     }
     return true;

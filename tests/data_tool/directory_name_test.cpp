@@ -1,10 +1,11 @@
-// check in a directory whose name holds a backslash: the files checked are
-// its own, not those of the directory the backslash would separate.
+// Directory names as check takes them: one holding a backslash is itself,
+// not the directory the backslash would separate; one too long for the
+// program is refused, as the program refuses it.
 #include "data_tool_fixture.h"
 
 namespace {
 
-TEST(BackslashDirectory, CheckReadsTheDirectoryItWasGiven) {
+TEST(DirectoryName, CheckReadsTheDirectoryWithABackslashItWasGiven) {
     char pattern[] = "/tmp/tarnwheel-data-backslash-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
@@ -32,6 +33,29 @@ TEST(BackslashDirectory, CheckReadsTheDirectoryItWasGiven) {
     EXPECT_NE(result.output.find(odd + "/waypoints.txt:1: latitude \"46.5x\""), std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("which is missing"), std::string::npos) << result.output;
+    std::filesystem::remove_all(root);
+}
+
+// 117 characters of path, with "/tarnwheel" 127, are what the program takes.
+TEST(DirectoryName, CheckRefusesAPathTooLongForTheProgram) {
+    char pattern[] = "/tmp/tarnwheel-data-long-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    for (const std::size_t length : {117, 118}) {
+        SCOPED_TRACE(length);
+        const std::string deep = root + "/" + std::string(length - root.size() - 1, 'd');
+        ASSERT_EQ(deep.size(), length);
+        std::filesystem::create_directories(deep);
+        ASSERT_EQ(RunDataTool("init '" + deep + "'").exitCode, 0);
+        const ProgramOutput result = RunDataTool("check '" + deep + "'");
+        if (length == 117) {
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.output, "tarnwheel-data: the path of " + deep +
+                                         " is too long for the program: at most 117 characters\n");
+        }
+    }
     std::filesystem::remove_all(root);
 }
 
