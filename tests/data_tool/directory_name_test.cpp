@@ -36,26 +36,33 @@ TEST(DirectoryName, CheckReadsTheDirectoryWithABackslashItWasGiven) {
     std::filesystem::remove_all(root);
 }
 
-// 117 characters of path, with "/tarnwheel" 127, are what the program takes.
-TEST(DirectoryName, CheckRefusesAPathTooLongForTheProgram) {
+// 117 characters of path, with "/tarnwheel" 127, are what the program takes;
+// init and check refuse one more.
+TEST(DirectoryName, APathTooLongForTheProgramIsRefused) {
     char pattern[] = "/tmp/tarnwheel-data-long-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
-    for (const std::size_t length : {117, 118}) {
-        SCOPED_TRACE(length);
-        const std::string deep = root + "/" + std::string(length - root.size() - 1, 'd');
-        ASSERT_EQ(deep.size(), length);
-        std::filesystem::create_directories(deep);
-        ASSERT_EQ(RunDataTool("init '" + deep + "'").exitCode, 0);
-        const ProgramOutput result = RunDataTool("check '" + deep + "'");
-        if (length == 117) {
-            EXPECT_EQ(result.exitCode, 0) << result.output;
-        } else {
-            EXPECT_EQ(result.exitCode, 1);
-            EXPECT_EQ(result.output, "tarnwheel-data: the path of " + deep +
-                                         " is too long for the program: at most 117 characters\n");
-        }
-    }
+    const std::string fits = root + "/" + std::string(117 - root.size() - 1, 'd');
+    ASSERT_EQ(fits.size(), 117u);
+    ASSERT_EQ(RunDataTool("init '" + fits + "'").exitCode, 0);
+    const ProgramOutput clean = RunDataTool("check '" + fits + "'");
+    EXPECT_EQ(clean.exitCode, 0) << clean.output;
+
+    const std::string deep = fits + "d";
+    const std::string said = "tarnwheel-data: the path of " + deep +
+                             " is too long for the program: at most 117 characters";
+    const ProgramOutput init = RunDataTool("init '" + deep + "'");
+    EXPECT_EQ(init.exitCode, 1);
+    EXPECT_EQ(init.output, said + "; init changed nothing\n");
+    EXPECT_FALSE(std::filesystem::exists(deep));
+    // Relative, from beside it: the same path once made absolute.
+    const ProgramOutput relative = RunCommand("cd '" + root + "' && " + DATA_TOOL_EXECUTABLE +
+                                              " init ./" + deep.substr(root.size() + 1));
+    EXPECT_EQ(relative.exitCode, 1) << relative.output;
+    std::filesystem::create_directory(deep);
+    const ProgramOutput check = RunDataTool("check '" + deep + "'");
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.output, said + "\n");
     std::filesystem::remove_all(root);
 }
 

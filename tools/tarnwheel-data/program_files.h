@@ -11,6 +11,12 @@
 // system.
 bool UseProgramDirectory(const std::string& directory, std::string* error);
 
+// Whether the program can use the directory (an absolute path): its path
+// with the executable's name fits in the program's.
+bool FitsTheProgram(const std::string& directory);
+// The one line that says a directory's path is too long for the program.
+std::string TooLongForTheProgram(const std::string& directory);
+
 // Writes the file as the program rewrites its own (ReplaceFileWhole): a
 // temporary file beside it, the old file's mode and owner kept, synced and
 // renamed over it, so a reader sees the old file or the new one whole. False,
