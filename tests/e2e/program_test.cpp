@@ -13,6 +13,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +307,27 @@ TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteItsLegAndTheFileMode) {
     struct stat info {};
     ASSERT_EQ(stat((directory.Path() + "status.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// A kill in the middle of a rewrite leaves its temporary file; Start removes
+// it once its writer is gone, and leaves one whose writer still runs.
+TEST_F(StartedProgramTest, StartRemovesTheLeftoverOfAKilledRewrite) {
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".status.txt." + std::to_string(dead) + "-9f3c01.tmp";
+    const std::string live = ".status.txt." + std::to_string(getpid()) + "-9f3c01.tmp";
+    directory.Write(stale, "Route\n");
+    directory.Write(live, "Route\n");
+    StartWithGps();
+    ASSERT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+        return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
+    })) << program->Log();
+    EXPECT_FALSE(directory.Read(stale));
+    EXPECT_TRUE(directory.Read(live));
 }
 
 TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
