@@ -1,5 +1,6 @@
 #include "app/start_command.h"
 
+#include "app/directory_check.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
 #include "app/view_scale.h"
@@ -27,12 +28,14 @@ void OnStartCommand(HWND dialog) {
     PurgeComm(CurrentPortHandle(), PURGE_RXCLEAR | PURGE_TXCLEAR);
     Sleep(1000);
     WindowDc = GetDC(dialog);
+    CheckProgramDirectory(dialog);
 
     if (!LoadWaypoints()) {
         MessageBoxW(dialog, L"No waypoints", L"Waypoint errors", MB_OK);
     }
     LoadZones();
     ActiveRoute.active = ReadStatusFile();
+    RouteStatusTaken = true;
     if (ActiveRoute.active) {
         LoadRoute(dialog);
     }
@@ -48,7 +51,9 @@ void OnStartCommand(HWND dialog) {
 }
 
 void OnRouteCommand(HWND dialog) {
-    if (!ChooseRouteFile(dialog)) {
+    if (ChooseRouteFile(dialog)) {
+        RouteStatusTaken = true;
+    } else {
         MessageBoxW(dialog, L"No route", L"Route error", MB_OK);
     }
     ActiveRoute.nextPoint = 0;

@@ -1,5 +1,6 @@
 #include "app/system_state.h"
 
+#include "app/directory_check.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
 #include "app/view_scale.h"
@@ -13,6 +14,7 @@
 #include "gps/gga_fix.h"
 #include "gps/serial_link.h"
 #include "navdb/route_file.h"
+#include "navdb/status_file.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
 
@@ -32,4 +34,6 @@ void ResetSystemState() {
     ResetWaypointTable();
     ResetZoneTable();
     ResetActiveRoute();
+    ResetRouteStatus();
+    ResetDirectoryCheck();
 }

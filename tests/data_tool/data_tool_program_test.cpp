@@ -3,6 +3,9 @@
 
 #include "directory_init.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +104,30 @@ TEST_F(DataToolProgram, NextStepsNameTheProgramsAsTheToolWasCalled) {
         // The shell reads the word back as the text.
         EXPECT_EQ(RunCommand("printf %s " + word).output, text) << word;
     }
+}
+
+// An import rewrites waypoints.txt as the program rewrites its files: a
+// private file stays private under the usual umask, and no temporary file
+// stays beside it.
+TEST_F(DataToolProgram, ImportKeepsTheModeOfTheFileItReplaces) {
+    Write("waypoints.txt", "MINE 46.5 7.25 R\n");
+    ASSERT_EQ(chmod(PathOf("waypoints.txt").c_str(), 0600), 0);
+    Write("in.cup", "name,code,country,lat,lon,elev,style\nSAANEN,,CH,4629.100N,00717.450E,"
+                    "1008m,5\n");
+    const mode_t umaskBefore = umask(022);
+    const ProgramOutput out = RunDataTool("import-cup " + PathOf("in.cup") + " --dir " + directory);
+    umask(umaskBefore);
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(Read("waypoints.txt").find("SAANEN"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(PathOf("waypoints.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.cup", "waypoints.txt", "waypoints.txt.bak"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,16 @@ ToolReport InitDirectory(const std::string& directory, const std::string& progra
         report.ok = false;
         report.error = "no program at " + (program.empty() ? std::string("?") : program) +
                        " to link; init changed nothing";
+        return report;
+    }
+    // As the program will be started there: by the path, links not resolved.
+    char here[PATH_MAX];
+    const std::string absolute = !directory.empty() && directory[0] == '/' ? directory
+                                 : getcwd(here, sizeof here) != nullptr ? JoinPath(here, directory)
+                                                                        : std::string();
+    if (!FitsTheProgram(std::filesystem::path(absolute).lexically_normal().string())) {
+        report.ok = false;
+        report.error = TooLongForTheProgram(directory) + "; init changed nothing";
         return report;
     }
     std::string written;

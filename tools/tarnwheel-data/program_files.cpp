@@ -1,6 +1,8 @@
 #include "program_files.h"
 
+#include "app/main_window.h"
 #include "app/program_directory.h"
+#include "platform/file_replace.h"
 #include "platform/win_crt.h"
 
 #include "text_fields.h"
@@ -11,9 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 
@@ -49,7 +49,35 @@ std::size_t StepOf(const std::string& text, std::size_t at) {
     return length == 0 ? 1 : length;
 }
 
+// The name init gives the program's link, and the room that leaves for its
+// directory's path (without the last '/') in the program's own path, whose
+// buffer ends with a null: 117 characters.
+constexpr std::string_view ProgramName = "tarnwheel";
+constexpr int ProgramDirectoryPathRoom =
+    ModulePathCapacity - 1 - 1 - static_cast<int>(ProgramName.size());
+
+// The program's path in the directory (absolute) as the system sees it;
+// false when it does not fit the system's buffer, as the program would find.
+bool ModulePathIn(const std::string& directory, wchar_t (&modulePath)[ModulePathCapacity]) {
+    if (directory.empty()) {
+        return false;
+    }
+    const std::string module =
+        directory + (directory.back() == '/' ? "" : "/") + std::string(ProgramName);
+    return PlatformPathFromPosix(module.c_str(), modulePath, ModulePathCapacity);
+}
+
 } // namespace
+
+bool FitsTheProgram(const std::string& directory) {
+    wchar_t modulePath[ModulePathCapacity];
+    return ModulePathIn(directory, modulePath);
+}
+
+std::string TooLongForTheProgram(const std::string& directory) {
+    return "the path of " + directory + " is too long for the program: at most " +
+           std::to_string(ProgramDirectoryPathRoom) + " characters";
+}
 
 bool UseProgramDirectory(const std::string& directory, std::string* error) {
     char resolved[PATH_MAX];
@@ -57,42 +85,19 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
         *error = "no directory " + directory + ": " + std::strerror(errno);
         return false;
     }
-    // The system takes its directory from the path of its executable; any
-    // file name in the directory does.
-    const std::string module = std::string(resolved) + (resolved[1] == '\0' ? "" : "/") + "x";
-    wchar_t modulePath[DataFilePathCapacity];
-    if (!PlatformPathFromPosix(module.c_str(), modulePath, DataFilePathCapacity) ||
-        !GetProgramDirectory(modulePath)) {
-        *error = "the path of " + directory + " is too long for the program (127 characters)";
+    // The system takes its directory from the path of its executable.
+    wchar_t modulePath[ModulePathCapacity];
+    if (!ModulePathIn(resolved, modulePath) || !GetProgramDirectory(modulePath)) {
+        *error = TooLongForTheProgram(directory);
         return false;
     }
     return true;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = "cannot write " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            *error = "cannot write " + temporary + ": " + std::strerror(errno);
-            close(fd);
-            unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
+    int errorNumber = 0;
+    if (!ReplaceFileWhole(path.c_str(), contents.data(), contents.size(), &errorNumber)) {
+        *error = "cannot write " + path + ": " + std::strerror(errorNumber);
         return false;
     }
     return true;

@@ -11,9 +11,17 @@
 // system.
 bool UseProgramDirectory(const std::string& directory, std::string* error);
 
-// Writes the file through a temporary file in the same directory, synced
-// and renamed over the old one, so a reader sees the old file or the new one
-// whole. False, with the reason in *error, when it could not be written.
+// Whether the program can use the directory (an absolute path): its path
+// with the executable's name fits in the program's.
+bool FitsTheProgram(const std::string& directory);
+// The one line that says a directory's path is too long for the program.
+std::string TooLongForTheProgram(const std::string& directory);
+
+// Writes the file as the program rewrites its own (ReplaceFileWhole): a
+// temporary file beside it, the old file's mode and owner kept, synced and
+// renamed over it, so a reader sees the old file or the new one whole. False,
+// with the reason in *error, when it could not be written; the old file then
+// stays as it was.
 bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error);
 
 // The whole file, or false when it cannot be read.
