@@ -196,7 +196,8 @@ TEST_F(OpenAirImport, ClassesAndLimitsThroughTheLoader) {
     // The long name goes on in the third field.
     EXPECT_STREQ(Zone(L"Sector_Anticlockwis")->text3, L"e");
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Valley Above Ground\": floor 1000ft AGL placed at 2500 ft (ground 1500 ft)"),
+    EXPECT_NE(changes.find(
+                  "\"Valley Above Ground\": floor 1000ft AGL placed at 2500 ft (ground 1500 ft)"),
               std::string::npos)
         << changes;
     EXPECT_NE(changes.find("class \"GP\" written as M"), std::string::npos) << changes;
@@ -278,24 +279,27 @@ TEST_F(OpenAirImport, ArcsRunInTheirDirection) {
     }
 }
 
-TEST(OutlineSimplify, LaidAroundTheDroppedBulge) {
+TEST(OutlineSimplify, LaidAroundTheBulgeAndIntoTheNotch) {
     // A square of 0.1 degree with one vertex pushed out 0.01 degree of
-    // latitude (about 0.6 NM) in the middle of its north side.
-    const std::vector<GeoPoint> truth = {
-        {46.0, 7.0}, {46.1, 7.0}, {46.11, 7.05}, {46.1, 7.1}, {46.0, 7.1}};
-    const std::vector<int> order = EliminationOrder(truth);
-    ASSERT_EQ(order.size(), truth.size());
-    EXPECT_EQ(order[0], 2); // the bulge has the least area
+    // latitude (about 0.6 NM) in the middle of its north side, and one
+    // pushed in as far in the middle of its south side.
+    const std::vector<GeoPoint> truth = {{46.0, 7.0}, {46.1, 7.0}, {46.11, 7.05},
+                                         {46.1, 7.1}, {46.0, 7.1}, {46.01, 7.05}};
     const double bulge = DistanceMetres({46.1, 7.05}, {46.11, 7.05});
-    // Dropping the vertex cuts the bulge off; laying the square around it
-    // moves the north side out past it.
-    EXPECT_NEAR(UncoveredMetres(truth, KeepVertices(truth, order, 4)), bulge, 5.0);
-    const std::vector<GeoPoint> around = OutlineAround(truth, order, 4);
+    // The notch is filled first (it only adds area), then the bulge is
+    // taken in by a side extended.
+    std::vector<GeoPoint> around = OutlineAround(truth, 5);
+    ASSERT_EQ(around.size(), 5u);
+    EXPECT_LE(UncoveredMetres(truth, around), CoverToleranceMetres);
+    const double half = DistanceMetres({46.1, 7.0}, {46.1, 7.05});
+    EXPECT_NEAR(ExcessMetres(truth, around), bulge * std::cos(std::atan(bulge / half)), 5.0);
+    around = OutlineAround(truth, 4);
     ASSERT_EQ(around.size(), 4u);
     EXPECT_LE(UncoveredMetres(truth, around), CoverToleranceMetres);
-    // Its north corners lie about a bulge's height from the bulge's sides.
-    EXPECT_GT(ExcessMetres(truth, around), 0.9 * bulge);
-    EXPECT_LE(ExcessMetres(truth, around), bulge + 5.0);
+    EXPECT_LE(ExcessMetres(truth, around), 2.0 * bulge);
+    // A vertex simply dropped cuts the bulge off.
+    const std::vector<GeoPoint> cut = {{46.0, 7.0}, {46.1, 7.0}, {46.1, 7.1}, {46.0, 7.1}};
+    EXPECT_NEAR(UncoveredMetres(truth, cut), bulge, 5.0);
     EXPECT_LT(UncoveredMetres(truth, truth), 0.001);
 }
 

@@ -63,8 +63,7 @@ std::string IdentityOf(const Candidate& candidate) {
                   candidate.fields.ceilingFeet);
     key += number;
     for (const GeoPoint& point : candidate.airspace->outline) {
-        std::snprintf(number, sizeof number, " %.6f %.6f", point.latitude, point.longitude);
-        key += number;
+        key.append(reinterpret_cast<const char*>(&point), sizeof point);
     }
     return key;
 }

@@ -17,6 +17,9 @@ char ZoneLetterOf(const std::string& classWord, const std::string& typeWord = st
 
 // Rounding of the written coordinates stays within this, for every vertex.
 inline constexpr double RoundingLimitMetres = 50.0;
+// The true boundary lies inside the written outline or this near its edge:
+// the cover's tolerance and the rounding.
+inline constexpr double CoverLimitMetres = 60.0;
 // A zone line, its line feed included.
 inline constexpr int ZoneLineLimit = 399;
 
@@ -34,8 +37,7 @@ struct ZoneLine {
     std::string text;               // line feed included
     std::vector<GeoPoint> vertices; // as written, rounded
     int decimals;
-    double excessMetres;    // how far the written outline lies outside the true boundary
-    double uncoveredMetres; // how far the true boundary lies outside the written outline
+    double excessMetres; // how far the written outline lies outside the true boundary
 };
 
 // The greatest distance between a vertex and its rounding to that many
