@@ -592,6 +592,22 @@ TEST_F(OpenAirText, AZoneCrossedByTheRouteAmongCloserZonesAroundTheCentre) {
     EXPECT_STREQ(ZoneTable.zone[ZoneTable.count - 1].name, L"On_Route_2");
 }
 
+// The program draws a zone only while its first vertex lies within a degree
+// of latitude and two of longitude of the aircraft: a long zone the route
+// crosses at its far end starts at the vertex nearest the route.
+TEST_F(OpenAirText, AZoneStartsAtItsVertexNearestTheRoute) {
+    Write("waypoints.txt", "START 46.0 8.9 A 1000\nGOAL 46.0 9.8 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const ToolReport report = ImportText("AC R\nAN Long Range\nAL SFC\nAH FL95\n"
+                                         "DP 44:30:00 N 009:12:00 E\nDP 44:30:00 N 009:24:00 E\n"
+                                         "DP 46:06:00 N 009:24:00 E\nDP 46:06:00 N 009:12:00 E\n");
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 1);
+    EXPECT_EQ(ZoneTable.zone[0].vertexCount, 4);
+    EXPECT_EQ(ZoneTable.zone[0].latitude[0], 46.1f);
+    EXPECT_EQ(ZoneTable.zone[0].latitude[2], 44.5f);
+}
+
 TEST_F(OpenAirText, AZoneNearTheRouteThatDoesNotFitFailsTheImport) {
     // 205 zones within 20 NM of the leg: five cannot be written.
     Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");

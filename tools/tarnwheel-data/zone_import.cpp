@@ -197,7 +197,9 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             continue;
         }
         std::string why;
-        if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why)) {
+        if (!MakeZoneLine(
+                candidate.fields, candidate.airspace->outline, &candidate.line, &why,
+                [&flight](GeoPoint point) { return PointDistanceMetres(flight, point); })) {
             undrawable.push_back(candidate.label + " left out: " + why);
             continue;
         }

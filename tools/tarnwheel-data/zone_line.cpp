@@ -87,6 +87,27 @@ std::string LineOf(const std::string& fixed, const std::vector<GeoPoint>& vertic
     return line + "\n";
 }
 
+// The same ring, begun at its vertex nearest the flight.
+std::vector<GeoPoint> StartedNearest(const std::vector<GeoPoint>& ring,
+                                     const FlightDistance& distance) {
+    if (!distance || ring.empty()) {
+        return ring;
+    }
+    std::size_t nearest = 0;
+    double least = distance(ring[0]);
+    for (std::size_t i = 1; i < ring.size(); ++i) {
+        const double metres = distance(ring[i]);
+        if (metres < least) {
+            least = metres;
+            nearest = i;
+        }
+    }
+    std::vector<GeoPoint> started(ring.begin() + static_cast<std::ptrdiff_t>(nearest), ring.end());
+    started.insert(started.end(), ring.begin(),
+                   ring.begin() + static_cast<std::ptrdiff_t>(nearest));
+    return started;
+}
+
 } // namespace
 
 char ZoneLetterOf(const std::string& classWord, const std::string& typeWord) {
@@ -123,7 +144,7 @@ double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals) {
 }
 
 bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline, ZoneLine* line,
-                  std::string* why) {
+                  std::string* why, const FlightDistance& distance) {
     if (outline.size() < 3) {
         *why = "fewer than three points";
         return false;
@@ -154,8 +175,10 @@ bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline
         }
         // Each vertex moved at most 50 m by the rounding moves the edges as
         // little, so the true boundary stays within the cover's tolerance
-        // and that of CoverLimitMetres.
-        line->text = text;
+        // and that of CoverLimitMetres. The order of the ring leaves the
+        // line's length as it is.
+        around = StartedNearest(around, distance);
+        line->text = LineOf(fixed, around, decimals);
         line->vertices = RoundedVertices(around, decimals);
         line->decimals = decimals;
         line->excessMetres = ExcessMetres(outline, line->vertices);

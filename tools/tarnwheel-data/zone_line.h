@@ -7,6 +7,7 @@
 
 #include "geodesy.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,13 @@ struct ZoneLine {
 // decimals, over every vertex.
 double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals);
 
+// How far a point lies from the flight, in metres.
+using FlightDistance = std::function<double(GeoPoint)>;
+
 // The zone line of an outline; false, with the reason in *why, when it
 // cannot be made a zone (fewer than three points, or fields that leave no
-// room for three vertices).
+// room for three vertices). The program draws a zone only while its first
+// vertex is near the aircraft, so with a distance given the written outline
+// starts at its vertex nearest the flight.
 bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline, ZoneLine* line,
-                  std::string* why);
+                  std::string* why, const FlightDistance& distance = FlightDistance());
