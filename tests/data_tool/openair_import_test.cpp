@@ -392,14 +392,17 @@ TEST_F(OpenAirText, TypesComeFromAYAndTheWordIsKept) {
 
 TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
     const std::string zones = SquareZone("Valley", 46.0, 7.0, 0.1, "1000ft AGL", "2000ft AGL") +
-                              SquareZone("High Up", 46.2, 7.0, 0.1, "FL200", "FL300");
+                              SquareZone("High Up", 46.2, 7.0, 0.1, "FL200", "FL300") +
+                              SquareZone("At Below", 46.4, 7.0, 0.1, "FL195", "FL245") +
+                              SquareZone("Just Under", 46.6, 7.0, 0.1, "19499ft", "FL245");
     ImportOptions options;
     options.groundLowFeet = 500.0;
     options.groundHighFeet = 3000.0;
     options.belowFeet = 19500.0;
     ToolReport report = ImportText(zones, options);
     ASSERT_TRUE(report.ok) << report.error;
-    ASSERT_EQ(ZoneTable.count, 1);
+    ASSERT_EQ(ZoneTable.count, 2);
+    EXPECT_STREQ(ZoneTable.zone[1].name, L"Just_Under");
     EXPECT_EQ(ZoneTable.zone[0].floor, 1500);
     EXPECT_EQ(ZoneTable.zone[0].ceiling, 5000);
     const std::string changes = Changes(report);
@@ -410,7 +413,7 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
               std::string::npos)
         << changes;
     EXPECT_NE(
-        Summary(report).find("1 zones left out with their floor at or above --below 19500 ft"),
+        Summary(report).find("2 zones left out with their floor at or above --below 19500 ft"),
         std::string::npos)
         << Summary(report);
 
@@ -421,7 +424,7 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
     near.radiusNm = 100.0;
     report = ImportText(zones + SquareZone("Far Away", 50.0, 7.0, 0.1, "500ft AGL"), near);
     ASSERT_TRUE(report.ok) << report.error;
-    ASSERT_EQ(ZoneTable.count, 2);
+    ASSERT_EQ(ZoneTable.count, 4);
     EXPECT_EQ(ZoneTable.zone[0].floor, 1000);
     EXPECT_EQ(ZoneTable.zone[0].ceiling, 6100);
     EXPECT_NE(Summary(report).find("ground under AGL limits: floors 0 ft, ceilings 4100 ft (the "
@@ -682,6 +685,22 @@ TEST(OpenAirOptions, FilesRoutesGroundAndBelow) {
     EXPECT_EQ(options.import.groundHighFeet, 3000.0);
     EXPECT_EQ(options.import.belowFeet, 9500.0);
     EXPECT_EQ(options.import.corridorNm, 10.0);
+    const struct {
+        const char* text;
+        double feet; // 0: refused
+    } belows[] = {{"9500", 9500.0}, {"9500ft", 9500.0}, {"FL95", 9500.0}, {"FL095", 9500.0},
+                  {"fl95", 9500.0}, {"FL195", 19500.0}, {"FL", 0.0},      {"high", 0.0},
+                  {"95FL", 0.0},    {"0", 0.0},         {"-500", 0.0},    {"FL0", 0.0}};
+    for (const auto& row : belows) {
+        const char* argv[] = {"tarnwheel-data", "import-openair", "a.txt", "--dir",
+                              "/tmp",           "--below",        row.text};
+        DataOptions parsed;
+        const bool ok = ParseDataOptions(7, const_cast<char**>(argv), &parsed, &error);
+        EXPECT_EQ(ok, row.feet > 0.0) << row.text;
+        if (ok) {
+            EXPECT_EQ(parsed.import.belowFeet, row.feet) << row.text;
+        }
+    }
     for (const char* ground : {"3000,500", "x", "500,"}) {
         const char* wrong[] = {"tarnwheel-data", "import-openair", "a.txt", "--dir",
                                "/tmp",           "--ground",       ground};
