@@ -406,12 +406,12 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
     EXPECT_EQ(ZoneTable.zone[0].floor, 1500);
     EXPECT_EQ(ZoneTable.zone[0].ceiling, 5000);
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Valley\": floor 1000ft AGL placed at 1500 ft (ground 500 ft)"),
+    // Named once, with both limits.
+    EXPECT_NE(changes.find("\"Valley\": floor 1000ft AGL placed at 1500 ft (ground 500 ft); "
+                           "ceiling 2000ft AGL placed at 5000 ft (ground 3000 ft)\n"),
               std::string::npos)
         << changes;
-    EXPECT_NE(changes.find("\"Valley\": ceiling 2000ft AGL placed at 5000 ft (ground 3000 ft)"),
-              std::string::npos)
-        << changes;
+    EXPECT_EQ(changes.find("Valley"), changes.rfind("Valley")) << changes;
     EXPECT_NE(
         Summary(report).find("2 zones left out with their floor at or above --below 19500 ft"),
         std::string::npos)
@@ -634,6 +634,35 @@ TEST_F(OpenAirText, AZoneNearTheRouteThatDoesNotFitFailsTheImport) {
     EXPECT_EQ(out.exitCode, 1) << out.output;
     EXPECT_NE(out.output.find("written, but 5 zones within 20 NM of the route left out"),
               std::string::npos);
+}
+
+// A zone that cannot be drawn (its points not understood) near the route
+// fails the import as one that does not fit; far from it, it is listed.
+TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const std::string twoPoints = "AC R\nAN Two Points\nAL SFC\nAH FL95\n"
+                                  "DP 46:05:00 N 007:30:00 E\nDP 46:05:00 N 007:40:00 E\n"
+                                  "DP 46:65:00 N 007:40:00 E\n";
+    const std::string farAway = "AC R\nAN Far Two\nAL SFC\nAH FL95\n"
+                                "DP 48:05:00 N 007:30:00 E\nDP 48:05:00 N 007:40:00 E\n";
+    ToolReport report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "written, but 1 zones within 20 NM of the route left out");
+    EXPECT_EQ(ZoneTable.count, 1);
+    const std::string changes = Changes(report);
+    EXPECT_NE(changes.find("\"Two Points\", 5 NM from the route: left out, fewer than three "
+                           "points\n"),
+              std::string::npos)
+        << changes;
+    EXPECT_NE(changes.find("\"Far Two\" left out: fewer than three points"), std::string::npos)
+        << changes;
+    EXPECT_EQ(changes.find("\"Far Two\", "), std::string::npos) << changes;
+    EXPECT_NE(Summary(report).find("2 zones left out that cannot be drawn"), std::string::npos)
+        << Summary(report);
+
+    report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + farAway);
+    EXPECT_TRUE(report.ok) << report.error;
 }
 
 TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {

@@ -8,65 +8,8 @@
 #include "zone_line.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <set>
 
 namespace {
-
-// One airspace of one file, with what the import makes of it.
-struct Candidate {
-    int order; // of the zones of all files as read
-    const Airspace* airspace;
-    std::string label; // FILE line N "NAME": how every message names it
-    ZoneFields fields;
-    std::vector<std::string> notes; // named only when the zone is written
-    double distanceMetres;
-    ZoneLine line;
-};
-
-std::string FeetText(double feet) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f ft", std::round(feet));
-    return text;
-}
-
-// A limit in feet above sea level, on the safe side: above ground over the
-// ground that shows the zone most (LOW under a floor, HIGH under a
-// ceiling); one that cannot be read the ground or unlimited.
-double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& ground,
-                   std::vector<std::string>* notes) {
-    const std::string which = floor ? "floor" : "ceiling";
-    if (!limit.readable) {
-        const std::string given =
-            limit.text.empty() ? "missing" : "\"" + limit.text + "\" not understood";
-        notes->push_back(
-            which + " " + given + ": taken as " +
-            (floor ? "the ground (" + FeetText(ground.lowFeet) + ")" : std::string("unlimited")));
-        return floor ? ground.lowFeet : UnlimitedFeet;
-    }
-    if (!limit.aboveGround) {
-        return limit.feet;
-    }
-    const double under = floor ? ground.lowFeet : ground.highFeet;
-    notes->push_back(which + " " + limit.text + " placed at " + FeetText(limit.feet + under) +
-                     " (ground " + FeetText(under) + ")");
-    return limit.feet + under;
-}
-
-// What makes two zones the same: name, class, limits and outline.
-std::string IdentityOf(const Candidate& candidate) {
-    char number[64];
-    std::string key =
-        candidate.fields.name + '\n' + candidate.fields.word + '\n' + candidate.fields.letter;
-    std::snprintf(number, sizeof number, "\n%.0f %.0f", candidate.fields.floorFeet,
-                  candidate.fields.ceilingFeet);
-    key += number;
-    for (const GeoPoint& point : candidate.airspace->outline) {
-        key.append(reinterpret_cast<const char*>(&point), sizeof point);
-    }
-    return key;
-}
 
 std::string Joined(const std::vector<std::string>& texts, const std::string& between) {
     std::string all;
@@ -74,6 +17,95 @@ std::string Joined(const std::vector<std::string>& texts, const std::string& bet
         all += (all.empty() ? "" : between) + text;
     }
     return all;
+}
+
+std::string NmFromRoute(double metres) {
+    return NmText(metres / MetresPerNauticalMile) + " from the route";
+}
+
+// What the choice of the nearest made of the candidates.
+struct WrittenChoice {
+    std::vector<ZoneCandidate> written; // in the order of the files
+    int overBudget = 0;
+    std::vector<std::string> undrawable;      // named, each with why
+    std::vector<std::string> corridorLeftOut; // zones near a route not written, named
+};
+
+// The nearest first, as many as the table holds, each laid out as its zone
+// line; a zone within the corridor that cannot be written is named there.
+WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightChoice& flight) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ZoneCandidate& a, const ZoneCandidate& b) {
+                         return a.distanceMetres < b.distanceMetres;
+                     });
+    WrittenChoice choice;
+    const FlightDistance distance = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+    for (ZoneCandidate& candidate : candidates) {
+        const bool near = InCorridor(flight, candidate.distanceMetres);
+        if (static_cast<int>(choice.written.size()) >= MaxZones) {
+            ++choice.overBudget;
+            if (near) {
+                choice.corridorLeftOut.push_back(
+                    candidate.label + ", " + NmFromRoute(candidate.distanceMetres) +
+                    ": left out, the program holds " + std::to_string(MaxZones));
+            }
+            continue;
+        }
+        std::string why;
+        if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why,
+                          distance)) {
+            choice.undrawable.push_back(candidate.label + " left out: " + why);
+            if (near) {
+                choice.corridorLeftOut.push_back(candidate.label + ", " +
+                                                 NmFromRoute(candidate.distanceMetres) +
+                                                 ": left out, " + why);
+            }
+            continue;
+        }
+        choice.written.push_back(candidate);
+    }
+    std::stable_sort(
+        choice.written.begin(), choice.written.end(),
+        [](const ZoneCandidate& a, const ZoneCandidate& b) { return a.order < b.order; });
+    return choice;
+}
+
+// Writes DIR/zones.txt: a header naming the files, then each zone's line
+// below a comment that names it and how far its outline lies outside the
+// true boundary; then reads it back through the system's loader. False,
+// with the reason in report->error, when it cannot be written or does not
+// load as written.
+bool WriteZoneFile(const std::string& path, const std::vector<std::string>& inputs,
+                   const std::vector<ZoneCandidate>& written, ToolReport* report) {
+    std::string contents = "# Zones imported by tarnwheel-data import-openair from " +
+                           Joined(inputs, ", ") +
+                           "\n# NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
+                           "CEILING LAT LON ...\n";
+    for (const ZoneCandidate& candidate : written) {
+        contents += "# " + candidate.label + ": " +
+                    NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
+                    " outside the true boundary at most\n" + candidate.line.text;
+    }
+    std::string kept;
+    if (!ReplaceDataFile(path, contents, &kept, &report->error)) {
+        return false;
+    }
+    if (!kept.empty()) {
+        report->changes.push_back("the previous zones are kept in " + kept);
+    }
+    ResetZoneTable();
+    LoadZones();
+    bool same = ZoneTable.count == static_cast<int>(written.size());
+    for (int i = 0; same && i < ZoneTable.count; ++i) {
+        same = ZoneTable.zone[i].vertexCount ==
+               static_cast<int>(written[static_cast<std::size_t>(i)].line.vertices.size());
+    }
+    if (!same) {
+        report->error = path + " does not load back as written";
+    }
+    return same;
 }
 
 } // namespace
@@ -104,6 +136,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
     std::vector<std::vector<Airspace>> files;
     std::vector<GeoPoint> allPoints;
+    int read = 0;
     for (const std::string& input : inputs) {
         std::string text;
         if (!ReadImportInput(input, options.directory, &text, &report.error)) {
@@ -114,6 +147,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         for (const Airspace& airspace : files.back()) {
             allPoints.insert(allPoints.end(), airspace.outline.begin(), airspace.outline.end());
         }
+        read += static_cast<int>(files.back().size());
         report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
                                    " airspaces read");
     }
@@ -132,146 +166,50 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
                                ")");
 
-    std::vector<Candidate> candidates;
-    int duplicates = 0;
-    int above = 0;
-    int beyondRadius = 0;
-    std::set<std::string> seen;
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        for (const Airspace& airspace : files[f]) {
-            Candidate candidate{};
-            candidate.order = static_cast<int>(seen.size());
-            candidate.airspace = &airspace;
-            const std::string name =
-                airspace.name.empty() ? "ZONE" + std::to_string(airspace.line) : airspace.name;
-            candidate.label =
-                inputs[f] + " line " + std::to_string(airspace.line) + " \"" + name + "\"";
-            candidate.notes = airspace.problems;
-            char letter = ZoneLetterOf(airspace.classWord, airspace.typeWord);
-            if (letter == '\0') {
-                letter = 'M';
-                candidate.notes.push_back("class \"" + airspace.classWord + "\" written as M");
-            }
-            candidate.fields.name = name;
-            candidate.fields.word =
-                airspace.typeWord.empty() ? airspace.classWord : airspace.typeWord;
-            candidate.fields.letter = letter;
-            candidate.fields.floorFeet =
-                PlacedLimit(airspace.floor, true, ground, &candidate.notes);
-            candidate.fields.ceilingFeet =
-                PlacedLimit(airspace.ceiling, false, ground, &candidate.notes);
-            if (!seen.insert(IdentityOf(candidate)).second) {
-                ++duplicates;
-                continue;
-            }
-            if (options.belowFeet && candidate.fields.floorFeet >= *options.belowFeet) {
-                ++above;
-                continue;
-            }
-            candidate.distanceMetres = OutlineDistanceMetres(flight, airspace.outline);
-            if (BeyondRadius(flight, candidate.distanceMetres)) {
-                ++beyondRadius;
-                continue;
-            }
-            candidates.push_back(candidate);
-        }
-    }
+    PassedOver passed;
+    const WrittenChoice choice = ChooseWritten(
+        ZoneCandidates(files, inputs, flight, ground, options.belowFeet, &passed), flight);
 
-    // The nearest first, as many as the table holds.
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
-    std::vector<Candidate> written;
-    std::vector<std::string> undrawable;
-    std::vector<std::string> corridorLeftOut;
-    int overBudget = 0;
-    for (Candidate& candidate : candidates) {
-        if (static_cast<int>(written.size()) >= MaxZones) {
-            ++overBudget;
-            if (InCorridor(flight, candidate.distanceMetres)) {
-                corridorLeftOut.push_back(candidate.label + ", " +
-                                          NmText(candidate.distanceMetres / MetresPerNauticalMile) +
-                                          " from the route: left out, the program holds " +
-                                          std::to_string(MaxZones));
-            }
-            continue;
-        }
-        std::string why;
-        if (!MakeZoneLine(
-                candidate.fields, candidate.airspace->outline, &candidate.line, &why,
-                [&flight](GeoPoint point) { return PointDistanceMetres(flight, point); })) {
-            undrawable.push_back(candidate.label + " left out: " + why);
-            continue;
-        }
-        written.push_back(candidate);
-    }
-    // Written in the order of the files.
-    std::stable_sort(written.begin(), written.end(),
-                     [&](const Candidate& a, const Candidate& b) { return a.order < b.order; });
-
-    std::string contents = "# Zones imported by tarnwheel-data import-openair from " +
-                           Joined(inputs, ", ") +
-                           "\n# NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
-                           "CEILING LAT LON ...\n";
+    // Each zone written is named once, with all that was made of it.
     double mostExcess = 0.0;
     std::vector<std::string> excessive;
-    for (const Candidate& candidate : written) {
-        for (const std::string& note : candidate.notes) {
-            report.changes.push_back(candidate.label + ": " + note);
+    for (const ZoneCandidate& candidate : choice.written) {
+        if (!candidate.notes.empty()) {
+            report.changes.push_back(candidate.label + ": " + Joined(candidate.notes, "; "));
         }
         const double excess = candidate.line.excessMetres;
-        const std::string excessText =
-            NmText(excess / MetresPerNauticalMile) + " outside the true boundary at most";
-        contents += "# " + candidate.label + ": " + excessText + "\n" + candidate.line.text;
         mostExcess = std::max(mostExcess, excess);
         if (excess > ExcessListedMetres) {
-            excessive.push_back(candidate.label + ": its outline lies up to " + excessText);
+            excessive.push_back(candidate.label + ": its outline lies up to " +
+                                NmText(excess / MetresPerNauticalMile) +
+                                " outside the true boundary at most");
         }
     }
     report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
-    report.changes.insert(report.changes.end(), undrawable.begin(), undrawable.end());
-    report.changes.insert(report.changes.end(), corridorLeftOut.begin(), corridorLeftOut.end());
+    report.changes.insert(report.changes.end(), choice.undrawable.begin(), choice.undrawable.end());
+    report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
+                          choice.corridorLeftOut.end());
 
     const std::string path = JoinPath(options.directory, "zones.txt");
-    std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
+    if (!WriteZoneFile(path, inputs, choice.written, &report)) {
         report.ok = false;
-        return report;
-    }
-    if (!kept.empty()) {
-        report.changes.push_back("the previous zones are kept in " + kept);
-    }
-    ResetZoneTable();
-    LoadZones();
-    bool same = ZoneTable.count == static_cast<int>(written.size());
-    for (int i = 0; same && i < ZoneTable.count; ++i) {
-        same = ZoneTable.zone[i].vertexCount ==
-               static_cast<int>(written[static_cast<std::size_t>(i)].line.vertices.size());
-    }
-    if (!same) {
-        report.ok = false;
-        report.error = path + " does not load back as written";
         return report;
     }
 
-    int read = 0;
-    for (const std::vector<Airspace>& file : files) {
-        read += static_cast<int>(file.size());
-    }
-    report.summaries.push_back(path + ": " + std::to_string(written.size()) + " of " +
+    report.summaries.push_back(path + ": " + std::to_string(choice.written.size()) + " of " +
                                std::to_string(read) + " zones read written");
     const struct {
         int count;
         std::string why;
     } leftOut[] = {
-        {duplicates, "as duplicates of a zone read before"},
-        {above, options.belowFeet
-                    ? "with their floor at or above --below " + FeetText(*options.belowFeet)
-                    : ""},
-        {beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
-        {overBudget, "beyond the " + std::to_string(MaxZones) + " nearest (the program holds " +
-                         std::to_string(MaxZones) + ")"},
-        {static_cast<int>(undrawable.size()), "that cannot be drawn (listed)"},
+        {passed.duplicates, "as duplicates of a zone read before"},
+        {passed.above, options.belowFeet
+                           ? "with their floor at or above --below " + FeetText(*options.belowFeet)
+                           : ""},
+        {passed.beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
+        {choice.overBudget, "beyond the " + std::to_string(MaxZones) +
+                                " nearest (the program holds " + std::to_string(MaxZones) + ")"},
+        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (listed)"},
     };
     for (const auto& entry : leftOut) {
         if (entry.count > 0) {
@@ -282,10 +220,10 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
                                std::to_string(excessive.size()) + " more than " +
                                NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
-    if (!corridorLeftOut.empty()) {
+    if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
-        report.error = "written, but " + std::to_string(corridorLeftOut.size()) + " zones within " +
-                       NmText(flight.corridorNm) + " of the route left out";
+        report.error = "written, but " + std::to_string(choice.corridorLeftOut.size()) +
+                       " zones within " + NmText(flight.corridorNm) + " of the route left out";
     }
     return report;
 }
