@@ -1,6 +1,7 @@
 // OpenAir airspace into zones.txt, read back through the system's loader.
 #include "data_tool_fixture.h"
 
+#include "directory_check.h"
 #include "navdb/zone_file.h"
 #include "openair_reader.h"
 #include "options.h"
@@ -512,6 +513,23 @@ TEST_F(OpenAirText, OutlinesContainTheirTrueBoundary) {
     EXPECT_NE(zones.find("line 1 \"Comb\": "), std::string::npos) << zones;
     EXPECT_NE(zones.find(" NM outside the true boundary at most\nComb D"), std::string::npos)
         << zones;
+}
+
+// A long name makes a long comment above its zone: cut to one line, it
+// loads as one comment, and check finds the directory clean.
+TEST_F(OpenAirText, CommentsOfLongNamesStayOneLine) {
+    const std::string name(450, 'N');
+    const ToolReport report = ImportText(SquareZone(name, 46.0, 7.0, 0.1));
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(ZoneTable.count, 1);
+    std::istringstream lines(Read("zones.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(CharacterCount(line) + 1, 399) << line;
+    }
+    const ToolReport check = CheckDirectory(directory);
+    for (const std::string& finding : check.changes) {
+        EXPECT_EQ(finding.find("zones.txt"), std::string::npos) << finding;
+    }
 }
 
 TEST_F(OpenAirText, TwoFilesShareAZoneWrittenOnce) {

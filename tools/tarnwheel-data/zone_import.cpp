@@ -72,6 +72,13 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
     return choice;
 }
 
+// A comment line of zones.txt, cut to what one line holds, so that it is
+// read as one comment and no more (the rest of a longer line would load as
+// a line of its own).
+std::string CommentLine(const std::string& text) {
+    return FirstCharacters("# " + text, ZoneLineLimit - 1) + "\n";
+}
+
 // Writes DIR/zones.txt: a header naming the files, then each zone's line
 // below a comment that names it and how far its outline lies outside the
 // true boundary; then reads it back through the system's loader. False,
@@ -79,14 +86,15 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
 // load as written.
 bool WriteZoneFile(const std::string& path, const std::vector<std::string>& inputs,
                    const std::vector<ZoneCandidate>& written, ToolReport* report) {
-    std::string contents = "# Zones imported by tarnwheel-data import-openair from " +
-                           Joined(inputs, ", ") +
-                           "\n# NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
-                           "CEILING LAT LON ...\n";
+    std::string contents =
+        CommentLine("Zones imported by tarnwheel-data import-openair from " +
+                    Joined(inputs, ", ")) +
+        CommentLine("NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON ...");
     for (const ZoneCandidate& candidate : written) {
-        contents += "# " + candidate.label + ": " +
-                    NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
-                    " outside the true boundary at most\n" + candidate.line.text;
+        contents += CommentLine(candidate.label + ": " +
+                                NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
+                                " outside the true boundary at most") +
+                    candidate.line.text;
     }
     std::string kept;
     if (!ReplaceDataFile(path, contents, &kept, &report->error)) {
