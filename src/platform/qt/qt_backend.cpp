@@ -2,6 +2,7 @@
 
 #include "platform/draw_target.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/icon_image.h"
 #include "platform/qt/module_path.h"
 #include "platform/time_scale.h"
 #include "platform/win_crt.h"

@@ -1,0 +1,157 @@
+// The dialog's client area: the raster shown at the zoom, only what changed.
+#include "platform/qt/client_area.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cstring>
+
+ClientArea::ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
+    : QWidget(parent), raster_(raster), zoom_(zoom) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (zoom_ > 1) {
+        shown_ = QImage(raster.Width() * zoom_, raster.Height() * zoom_, QImage::Format_RGB32);
+    }
+}
+
+void ClientArea::RasterChanged() {
+    if (!primed_) {
+        Prime();
+        update();
+        return;
+    }
+    if (raster_.Writes() == shownWrites_) {
+        return;
+    }
+    shownWrites_ = raster_.Writes();
+    const QImage& image = raster_.Image();
+    const int width = ShownWidth(image);
+    const int height = ShownHeight(image);
+    // Band by band, the smallest rectangle holding the pixels that differ.
+    for (int top = 0; top < height; top += BandRows) {
+        const int rows = height - top < BandRows ? height - top : BandRows;
+        const QRect changed = ChangeInBand(image, width, top, rows);
+        if (!changed.isNull()) {
+            Present(image, changed);
+            update(changed.x() * zoom_, changed.y() * zoom_, changed.width() * zoom_,
+                   changed.height() * zoom_);
+        }
+    }
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+    if (!primed_) {
+        Prime();
+    }
+    const QImage& image = zoom_ > 1 ? shown_ : raster_.Image();
+    const QRect whole(0, 0, image.width(), image.height());
+    QPainter painter(this);
+    for (const QRect& rect : event->region()) {
+        const QRect needed = rect & whole;
+        for (int top = needed.top(); top <= needed.bottom();) {
+            const int bandEnd = (top / BandRows + 1) * BandRows;
+            const int rows = (bandEnd <= needed.bottom() ? bandEnd : needed.bottom() + 1) - top;
+            painter.drawImage(QPoint(needed.left(), top), image,
+                              QRect(needed.left(), top, needed.width(), rows));
+            top += rows;
+        }
+    }
+}
+
+int ClientArea::ShownWidth(const QImage& image) const {
+    return image.width() < raster_.Width() ? image.width() : raster_.Width();
+}
+
+int ClientArea::ShownHeight(const QImage& image) const {
+    return image.height() < raster_.Height() ? image.height() : raster_.Height();
+}
+
+void ClientArea::Prime() {
+    const QImage& image = raster_.Image();
+    last_ = image.copy();
+    shownWrites_ = raster_.Writes();
+    Present(image, QRect(0, 0, ShownWidth(image), ShownHeight(image)));
+    primed_ = true;
+}
+
+QRect ClientArea::ChangeInBand(const QImage& image, int width, int top, int rows) const {
+    const auto* now = reinterpret_cast<const QRgb*>(image.constBits());
+    const auto* was = reinterpret_cast<const QRgb*>(last_.constBits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    constexpr int Chunk = 8;
+    constexpr std::size_t ChunkBytes = Chunk * sizeof(QRgb);
+    int first = width;
+    int last = -1;
+    int firstRow = -1;
+    int lastRow = -1;
+    for (int y = top; y < top + rows; ++y) {
+        const QRgb* a = now + y * stride;
+        const QRgb* b = was + y * keptStride;
+        if (std::memcmp(a, b, rowBytes) == 0) {
+            continue;
+        }
+        int x = 0;
+        while (x + Chunk <= first && x + Chunk <= width &&
+               std::memcmp(a + x, b + x, ChunkBytes) == 0) {
+            x += Chunk;
+        }
+        while (x < first && a[x] == b[x]) {
+            ++x;
+        }
+        first = x < first ? x : first;
+        x = width;
+        while (x - Chunk > last && x - Chunk >= 0 &&
+               std::memcmp(a + x - Chunk, b + x - Chunk, ChunkBytes) == 0) {
+            x -= Chunk;
+        }
+        while (x - 1 > last && a[x - 1] == b[x - 1]) {
+            --x;
+        }
+        last = x - 1 > last ? x - 1 : last;
+        firstRow = firstRow < 0 ? y : firstRow;
+        lastRow = y;
+    }
+    return lastRow < 0 ? QRect() : QRect(QPoint(first, firstRow), QPoint(last, lastRow));
+}
+
+void ClientArea::Present(const QImage& image, const QRect& part) {
+    const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    auto* kept = reinterpret_cast<QRgb*>(last_.bits());
+    const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        std::memcpy(kept + y * keptStride + part.left(), source + y * stride + part.left(), bytes);
+    }
+    if (zoom_ > 1) {
+        Replicate(source, stride, part);
+    }
+}
+
+void ClientArea::Replicate(const QRgb* raster, qsizetype rasterStride, const QRect& part) {
+    auto* shown = reinterpret_cast<QRgb*>(shown_.bits());
+    const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const int columns = part.width();
+    const auto rowBytes = static_cast<std::size_t>(columns * zoom_) * sizeof(QRgb);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const QRgb* source = raster + y * rasterStride + part.left();
+        QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride + part.left() * zoom_;
+        if (zoom_ == 2) {
+            for (int x = 0; x < columns; ++x) {
+                first[2 * x] = source[x];
+                first[2 * x + 1] = source[x];
+            }
+        } else {
+            for (int x = 0; x < columns; ++x) {
+                for (int k = 0; k < zoom_; ++k) {
+                    first[x * zoom_ + k] = source[x];
+                }
+            }
+        }
+        for (int k = 1; k < zoom_; ++k) {
+            std::memcpy(first + k * stride, first, rowBytes);
+        }
+    }
+}
