@@ -1,6 +1,7 @@
 #include "platform/qt/device_window.h"
 
 #include "platform/qt/client_area.h"
+#include "platform/qt/window_destroy_filter.h"
 #include "platform/win_ui.h"
 
 #include <QCloseEvent>
@@ -85,10 +86,18 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
     SetCaption(TextOf(dialogTemplate.caption));
 
     // The window system's requests to paint (the window shown or uncovered)
-    // reach the top-level window as expose events.
+    // reach the top-level window as expose events; its destruction by
+    // another X client only as a native event.
     create();
     windowHandle()->installEventFilter(this);
+    destroyFilter_ = std::make_unique<WindowDestroyFilter>(winId(), [this] {
+        if (events_.destroyed) {
+            events_.destroyed();
+        }
+    });
 }
+
+DeviceWindow::~DeviceWindow() = default;
 
 bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {

@@ -15,10 +15,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class ClientArea;
 class QLabel;
 class QPushButton;
+class WindowDestroyFilter;
 
 // The command a key gives, as the dialog's buttons do: + (or =) zoom in,
 // - zoom out, on the main keyboard or the keypad; S Start, R Route. 0 for
@@ -32,12 +34,15 @@ struct DeviceWindowEvents {
     // The window system asked for the window to be painted.
     std::function<void()> paintRequest;
     std::function<void()> shown;
+    // Another X client destroyed the window.
+    std::function<void()> destroyed;
 };
 
 class DeviceWindow : public QWidget {
   public:
     DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster, int zoom,
                  DeviceWindowEvents events);
+    ~DeviceWindow() override;
 
     int Zoom() const { return zoom_; }
     // False when the dialog has no control with that identifier.
@@ -72,4 +77,5 @@ class DeviceWindow : public QWidget {
     // Texts of hidden edits, set on them when they are shown.
     std::map<int, QString> hiddenTexts_;
     bool closeAllowed_ = false;
+    std::unique_ptr<WindowDestroyFilter> destroyFilter_;
 };

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -106,6 +107,13 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
             Queue(WM_PAINT, 0, 0);
         }
     };
+    events.destroyed = [this] {
+        // Without its window the run cannot go on: it ends as when the
+        // display goes away.
+        windowLost_ = true;
+        std::fputs("tarnwheel: the window was destroyed by another program; ending\n", stderr);
+        RequestEnd();
+    };
     events.shown = [this] {
         Queue(WM_SHOWWINDOW, TRUE, 0);
         Queue(WM_SIZE, SizeRestored, PackSize(ClientAreaWidth, ClientAreaHeight));
@@ -119,6 +127,7 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
     windowClass_ = windowClass != nullptr ? windowClass->name : std::wstring();
     dialogProc_ = dialogProc;
     endCode_ = 0;
+    windowLost_ = false;
     running_ = true;
     ended_ = false;
     RunningBackend = this;
@@ -146,7 +155,7 @@ INT_PTR QtBackend::DialogBox(const DialogTemplate* dialogTemplate, HWND /*owner*
     }
     loop_ = nullptr;
     EndRun();
-    return endCode_;
+    return windowLost_ ? LostDisplayExitCode : endCode_;
 }
 
 void QtBackend::EndRun() {

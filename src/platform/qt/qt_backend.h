@@ -5,7 +5,9 @@
 // SIGTERM, SIGINT and SIGHUP reach the dialog as a close request; when the
 // process is made to exit while the dialog runs (Qt does so when the X
 // display goes away), the dialog still gets its close request first, and
-// the exit code is LostDisplayExitCode.
+// the exit code is LostDisplayExitCode. So it is when another X client
+// destroys the window: the dialog gets a close request and ends, and the
+// run returns LostDisplayExitCode.
 #pragma once
 
 #include "platform/backend.h"
@@ -112,6 +114,7 @@ class QtBackend : public PlatformBackend {
     bool running_ = false;
     bool ended_ = false;        // EndDialog came: no further boxes
     bool endRequested_ = false; // a signal came before the dialog ran
+    bool windowLost_ = false;   // another X client destroyed the window
     INT_PTR endCode_ = 0;
 
     QObject deliveryContext_;
