@@ -1,17 +1,17 @@
 // The dialog's client area: the raster shown at the zoom, only what changed.
 #include "platform/qt/client_area.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
+#include <cmath>
 #include <cstring>
 
 ClientArea::ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
     : QWidget(parent), raster_(raster), zoom_(zoom) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (zoom_ > 1) {
-        shown_ = QImage(raster.Width() * zoom_, raster.Height() * zoom_, QImage::Format_RGB32);
-    }
 }
 
 void ClientArea::RasterChanged() {
@@ -43,9 +43,27 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     if (!primed_) {
         Prime();
     }
-    const QImage& image = zoom_ > 1 ? shown_ : raster_.Image();
-    const QRect whole(0, 0, image.width(), image.height());
+    const QRect whole(0, 0, last_.width() * zoom_, last_.height() * zoom_);
     QPainter painter(this);
+    QPoint offset;
+    if (QImage* target = BackingImage(painter, &offset)) {
+        const QRect bounds = target->rect().translated(-offset) & whole;
+        for (const QRect& rect : event->region()) {
+            const QRect needed = rect & bounds;
+            if (!needed.isEmpty()) {
+                ReplicateInto(target, offset, needed);
+            }
+        }
+        return;
+    }
+    // Another kind of backing store: the copy at the zoom is kept as an
+    // image of its own and drawn with the painter.
+    if (zoom_ > 1 && shown_.isNull()) {
+        shown_ = QImage(whole.size(), QImage::Format_RGB32);
+        Replicate(reinterpret_cast<const QRgb*>(last_.constBits()),
+                  last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), last_.rect());
+    }
+    const QImage& image = zoom_ > 1 ? shown_ : last_;
     for (const QRect& rect : event->region()) {
         const QRect needed = rect & whole;
         for (int top = needed.top(); top <= needed.bottom();) {
@@ -54,6 +72,61 @@ void ClientArea::paintEvent(QPaintEvent* event) {
             painter.drawImage(QPoint(needed.left(), top), image,
                               QRect(needed.left(), top, needed.width(), rows));
             top += rows;
+        }
+    }
+}
+
+QImage* ClientArea::BackingImage(QPainter& painter, QPoint* offset) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool opaqueRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                           format == QImage::Format_ARGB32_Premultiplied;
+    const QTransform transform = painter.deviceTransform();
+    if (!opaqueRgb || image->devicePixelRatio() != 1.0 ||
+        transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy())) {
+        return nullptr;
+    }
+    *offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    return image;
+}
+
+void ClientArea::ReplicateInto(QImage* target, QPoint offset, const QRect& part) const {
+    const auto* shown = reinterpret_cast<const QRgb*>(last_.constBits());
+    const qsizetype shownStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    auto* pixels = reinterpret_cast<QRgb*>(target->bits());
+    const qsizetype stride = target->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const auto rowBytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+    const int firstColumn = part.left() / zoom_;
+    const int firstPhase = part.left() % zoom_;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        QRgb* row =
+            pixels + static_cast<qsizetype>(y + offset.y()) * stride + part.left() + offset.x();
+        // The rows of one raster row are alike: the first is made, the
+        // others copied from the one above.
+        if (y > part.top() && y % zoom_ != 0) {
+            std::memcpy(row, row - stride, rowBytes);
+            continue;
+        }
+        const QRgb* source = shown + static_cast<qsizetype>(y / zoom_) * shownStride;
+        if (zoom_ == 1) {
+            std::memcpy(row, source + part.left(), rowBytes);
+            continue;
+        }
+        int column = firstColumn;
+        int phase = firstPhase;
+        for (int x = 0; x < part.width(); ++x) {
+            row[x] = source[column];
+            if (++phase == zoom_) {
+                phase = 0;
+                ++column;
+            }
         }
     }
 }
@@ -125,7 +198,7 @@ void ClientArea::Present(const QImage& image, const QRect& part) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
         std::memcpy(kept + y * keptStride + part.left(), source + y * stride + part.left(), bytes);
     }
-    if (zoom_ > 1) {
+    if (!shown_.isNull()) {
         Replicate(source, stride, part);
     }
 }

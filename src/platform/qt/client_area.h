@@ -4,20 +4,22 @@
 #include "platform/qt/raster_surface.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdint>
 
 // The dialog's client area: the raster, every pixel a zoom x zoom square,
-// kept sharp. The squares are copied out by plain loops into an image of
-// the window's size, which is drawn unscaled in bands of a few rows: Qt's
-// raster engine hands a draw of many rows (about a hundred spans) to its GUI
-// thread pool, waking its worker threads on every repaint, while a band this
-// narrow stays on the calling thread.
+// kept sharp. A paint copies the squares out by plain loops straight into
+// the window's backing store, only in the region the paint needs: no
+// second copy of the view, and no draw through Qt's raster engine, which
+// hands a draw of many rows to its GUI thread pool and wakes its worker
+// threads. (A backing store of another kind is drawn into through an image
+// at the zoom, in bands of a few rows, which stay on the calling thread.)
 //
 // Only what changed is presented: the raster is compared with a copy of what
 // was shown last, and in each band only the rectangle around the pixels that
-// differ is copied out and repainted. The buttons on top of the view (whose
+// differ is kept and repainted. The buttons on top of the view (whose
 // rounded corners show the view) are repainted only when that rectangle
 // reaches them, and a message that drew nothing repaints nothing (nor
 // compares).
@@ -46,14 +48,26 @@ class ClientArea : public QWidget {
     // of a changed row found a chunk of pixels at a time.
     QRect ChangeInBand(const QImage& image, int width, int top, int rows) const;
 
-    // Keeps a part of the raster as shown and copies it out at the zoom.
+    // Keeps a part of the raster as shown (and, where the copy at the zoom
+    // is kept, copies it out into that too).
     void Present(const QImage& image, const QRect& part);
     void Replicate(const QRgb* raster, qsizetype rasterStride, const QRect& part);
+
+    // The image the painter draws into, when it is one whose pixels the
+    // shown raster can be copied into directly (32-bit, one pixel a device
+    // pixel, moved only): the window's backing store. *offset is where the
+    // widget lies in it.
+    static QImage* BackingImage(QPainter& painter, QPoint* offset);
+    // Copies out the part of the shown raster that covers part (in widget
+    // pixels) at the zoom, straight into the image.
+    void ReplicateInto(QImage* target, QPoint offset, const QRect& part) const;
 
     static constexpr int BandRows = 16;
 
     const RasterSurface& raster_;
     int zoom_;
+    // The shown raster at the zoom, made only for a backing store that is
+    // drawn into with the painter.
     QImage shown_;
     // The raster as it was last shown.
     QImage last_;
