@@ -614,8 +614,25 @@ TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
     window.RefreshClientArea();
     ASSERT_TRUE(WaitForPaint(area));
 
-    // Under the Start button: the button is painted again over the new view.
+    // Under the middle of the Start button, where nothing of the view shows
+    // through, together with the square away from it: only the square is
+    // painted, and the button not at all.
     const QRect under = start->geometry();
+    const QPoint middle = under.center() / Zoom;
+    const RECT insideButton{middle.x() - 2, middle.y() - 2, middle.x() + 2, middle.y() + 2};
+    FillRect(dc, &insideButton, red);
+    FillRect(dc, &square, red);
+    area.painted = QRegion();
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(area));
+    EXPECT_EQ(area.painted, QRegion(QRect(viewSquare.topLeft() * Zoom, viewSquare.size() * Zoom)));
+    EXPECT_EQ(button.paints, 0);
+    FillRect(dc, &square, green);
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(area));
+
+    // Under all of the Start button: the button is painted again over the
+    // new view.
     const RECT belowButton{under.left() / Zoom, under.top() / Zoom, under.right() / Zoom + 1,
                            under.bottom() / Zoom + 1};
     FillRect(dc, &belowButton, red);

@@ -4,10 +4,12 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QTransform>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 ClientArea::ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
     : QWidget(parent), raster_(raster), zoom_(zoom) {
@@ -32,11 +34,102 @@ void ClientArea::RasterChanged() {
         const int rows = height - top < BandRows ? height - top : BandRows;
         const QRect changed = ChangeInBand(image, width, top, rows);
         if (!changed.isNull()) {
+            // Before the change is kept: what it means for the controls.
+            const QRegion repaint = RepaintFor(image, changed);
             Present(image, changed);
-            update(changed.x() * zoom_, changed.y() * zoom_, changed.width() * zoom_,
-                   changed.height() * zoom_);
+            update(repaint);
         }
     }
+}
+
+void ClientArea::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!seeThroughKnown_) {
+        FindSeeThroughPixels();
+    }
+}
+
+QRegion ClientArea::RepaintFor(const QImage& image, const QRect& changed) {
+    if (!seeThroughKnown_) {
+        FindSeeThroughPixels();
+    }
+    QRegion repaint(Scaled(changed));
+    for (const SeeThrough& control : seeThrough_) {
+        if (!control.widget->isVisible()) {
+            continue;
+        }
+        const QRect under(control.widget->x() / zoom_, control.widget->y() / zoom_,
+                          control.widget->width() / zoom_, control.widget->height() / zoom_);
+        if (under.intersects(changed) && !SeeThroughChanged(image, control, under.topLeft())) {
+            repaint -= Scaled(under);
+        }
+    }
+    return repaint;
+}
+
+QRect ClientArea::Scaled(const QRect& part) const {
+    return QRect(part.x() * zoom_, part.y() * zoom_, part.width() * zoom_, part.height() * zoom_);
+}
+
+void ClientArea::FindSeeThroughPixels() {
+    seeThroughKnown_ = true;
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SeeThrough control{widget, {}};
+        const QSize size = widget->size();
+        // Drawn over black and over white, a control differs where the view
+        // shows through it (or blends with it).
+        QImage overBlack(size, QImage::Format_ARGB32_Premultiplied);
+        QImage overWhite(size, QImage::Format_ARGB32_Premultiplied);
+        overBlack.fill(Qt::black);
+        overWhite.fill(Qt::white);
+        widget->render(&overBlack, QPoint(), QRegion(), QWidget::DrawChildren);
+        widget->render(&overWhite, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int columns = (size.width() + zoom_ - 1) / zoom_;
+        const int rows = (size.height() + zoom_ - 1) / zoom_;
+        std::vector<bool> seen(static_cast<std::size_t>(columns) * rows, false);
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* black = reinterpret_cast<const QRgb*>(overBlack.constScanLine(y));
+            const auto* white = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                if (black[x] == white[x]) {
+                    continue;
+                }
+                // The raster pixel under it, and those around it, so that a
+                // state drawn a pixel wider (hovered, pressed) is covered.
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int column = x / zoom_ + dx;
+                        const int row = y / zoom_ + dy;
+                        if (column < 0 || row < 0 || column >= columns || row >= rows) {
+                            continue;
+                        }
+                        const std::size_t index = static_cast<std::size_t>(row) * columns + column;
+                        if (!seen[index]) {
+                            seen[index] = true;
+                            control.pixels.emplace_back(column, row);
+                        }
+                    }
+                }
+            }
+        }
+        seeThrough_.push_back(std::move(control));
+    }
+}
+
+bool ClientArea::SeeThroughChanged(const QImage& image, const SeeThrough& control,
+                                   QPoint origin) const {
+    const int width = ShownWidth(image);
+    const int height = ShownHeight(image);
+    for (const QPoint& pixel : control.pixels) {
+        const int x = origin.x() + pixel.x();
+        const int y = origin.y() + pixel.y();
+        if (x < width && y < height &&
+            reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] !=
+                reinterpret_cast<const QRgb*>(last_.constScanLine(y))[x]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {

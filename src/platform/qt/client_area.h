@@ -5,9 +5,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 // The dialog's client area: the raster, every pixel a zoom x zoom square,
 // kept sharp. A paint copies the squares out by plain loops straight into
@@ -19,10 +21,10 @@
 //
 // Only what changed is presented: the raster is compared with a copy of what
 // was shown last, and in each band only the rectangle around the pixels that
-// differ is kept and repainted. The buttons on top of the view (whose
-// rounded corners show the view) are repainted only when that rectangle
-// reaches them, and a message that drew nothing repaints nothing (nor
-// compares).
+// differ is kept and repainted. The controls on top of the view are
+// repainted only when a pixel that shows through them changed (the rounded
+// corners of a button; nothing of a label, which is opaque), and a message
+// that drew nothing repaints nothing (nor compares).
 class ClientArea : public QWidget {
   public:
     ClientArea(QWidget* parent, const RasterSurface& raster, int zoom);
@@ -35,6 +37,8 @@ class ClientArea : public QWidget {
     // Only the bands that the paint needs: the labels on top of the view
     // repaint the part of it under them whenever their text changes.
     void paintEvent(QPaintEvent* event) override;
+    // The controls are drawn once over black and white, before any change.
+    void showEvent(QShowEvent* event) override;
 
   private:
     int ShownWidth(const QImage& image) const;
@@ -42,6 +46,23 @@ class ClientArea : public QWidget {
 
     // The whole raster copied out, and kept as what is shown.
     void Prime();
+
+    // A control on top of the view and the raster pixels (from its top-left
+    // corner) that show through it or blend with it.
+    struct SeeThrough {
+        QWidget* widget;
+        std::vector<QPoint> pixels;
+    };
+
+    // What to repaint, in widget pixels, for a change of the raster in
+    // changed (not kept yet): all of it but the controls over it through
+    // which no changed pixel shows. Such a control looks as it did, and the
+    // window keeps it as it was.
+    QRegion RepaintFor(const QImage& image, const QRect& changed);
+    QRect Scaled(const QRect& part) const;
+    // Made once, when the area is first shown.
+    void FindSeeThroughPixels();
+    bool SeeThroughChanged(const QImage& image, const SeeThrough& control, QPoint origin) const;
 
     // The smallest rectangle holding the pixels of the rows that differ from
     // what was shown; null when none does. Rows are compared whole, the ends
@@ -74,4 +95,6 @@ class ClientArea : public QWidget {
     // The raster's count of drawing calls when it was last compared.
     std::uint64_t shownWrites_ = 0;
     bool primed_ = false;
+    std::vector<SeeThrough> seeThrough_;
+    bool seeThroughKnown_ = false;
 };
