@@ -212,14 +212,32 @@ void ClientArea::ReplicateInto(QImage* target, QPoint offset, const QRect& part)
             std::memcpy(row, source + part.left(), rowBytes);
             continue;
         }
-        int column = firstColumn;
-        int phase = firstPhase;
-        for (int x = 0; x < part.width(); ++x) {
-            row[x] = source[column];
-            if (++phase == zoom_) {
-                phase = 0;
-                ++column;
+        // A part of a square at the left edge, whole squares, a part at the
+        // right edge.
+        QRgb* out = row;
+        QRgb* const end = row + part.width();
+        const QRgb* from = source + firstColumn;
+        if (firstPhase != 0) {
+            for (int k = firstPhase; k < zoom_ && out < end; ++k) {
+                *out++ = *from;
             }
+            ++from;
+        }
+        if (zoom_ == 2) {
+            for (; end - out >= 2; out += 2) {
+                out[0] = *from;
+                out[1] = *from;
+                ++from;
+            }
+        } else {
+            for (; end - out >= zoom_; ++from) {
+                for (int k = 0; k < zoom_; ++k) {
+                    *out++ = *from;
+                }
+            }
+        }
+        while (out < end) {
+            *out++ = *from;
         }
     }
 }
