@@ -666,8 +666,12 @@ TEST(DeviceWindowControls, AHiddenEditGetsItsTextWhenShown) {
     EXPECT_TRUE(window.SetControlText(4001, QStringLiteral("$GPGGA,123519,4807.038")));
     EXPECT_EQ(panel->text(), templateText);
     EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,123519,4807.038"));
+    // As the backend sets it, in the platform's wide characters.
+    EXPECT_TRUE(window.SetControlText(4001, L"$GPGGA,123519,4807.038,N"));
+    EXPECT_EQ(panel->text(), templateText);
+    EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,123519,4807.038,N"));
     panel->show();
-    EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,123519,4807.038"));
+    EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,123519,4807.038,N"));
     EXPECT_TRUE(window.SetControlText(4001, QStringLiteral("$GPGGA,2")));
     EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,2"));
     EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,2"));

@@ -103,7 +103,7 @@ bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         for (auto kept = hiddenTexts_.begin(); kept != hiddenTexts_.end(); ++kept) {
             if (Control(kept->first) == watched) {
-                static_cast<QLineEdit*>(watched)->setText(kept->second);
+                static_cast<QLineEdit*>(watched)->setText(QString::fromStdWString(kept->second));
                 hiddenTexts_.erase(kept);
                 break;
             }
@@ -208,7 +208,7 @@ bool DeviceWindow::SetControlText(int controlId, const QString& text) {
         // keeps its text until it is shown: setText lays the whole text out,
         // most of what a cycle costs in the window.
         if (edit->isHidden()) {
-            hiddenTexts_[controlId] = text;
+            hiddenTexts_[controlId] = text.toStdWString();
         } else {
             hiddenTexts_.erase(controlId);
             edit->setText(text);
@@ -221,6 +221,17 @@ bool DeviceWindow::SetControlText(int controlId, const QString& text) {
     return true;
 }
 
+bool DeviceWindow::SetControlText(int controlId, const wchar_t* text) {
+    // The hidden panel's text is kept as it came, converted only when it is
+    // shown or asked for: the whole received text, every cycle.
+    auto* edit = qobject_cast<QLineEdit*>(Control(controlId));
+    if (edit != nullptr && edit->isHidden()) {
+        hiddenTexts_[controlId].assign(text);
+        return true;
+    }
+    return SetControlText(controlId, QString::fromWCharArray(text));
+}
+
 QString DeviceWindow::ControlText(int controlId) const {
     QWidget* control = Control(controlId);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
@@ -228,7 +239,9 @@ QString DeviceWindow::ControlText(int controlId) const {
     }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         const auto kept = hiddenTexts_.find(controlId);
-        return kept != hiddenTexts_.end() && edit->isHidden() ? kept->second : edit->text();
+        return kept != hiddenTexts_.end() && edit->isHidden()
+                   ? QString::fromStdWString(kept->second)
+                   : edit->text();
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         return label->text();

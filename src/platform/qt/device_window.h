@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 class ClientArea;
 class QLabel;
@@ -47,6 +48,7 @@ class DeviceWindow : public QWidget {
     int Zoom() const { return zoom_; }
     // False when the dialog has no control with that identifier.
     bool SetControlText(int controlId, const QString& text);
+    bool SetControlText(int controlId, const wchar_t* text);
     QString ControlText(int controlId) const;
     QWidget* Control(int controlId) const;
     void SetCaption(const QString& caption);
@@ -75,7 +77,7 @@ class DeviceWindow : public QWidget {
     ClientArea* clientArea_ = nullptr;
     std::map<int, QWidget*> controls_;
     // Texts of hidden edits, set on them when they are shown.
-    std::map<int, QString> hiddenTexts_;
+    std::map<int, std::wstring> hiddenTexts_;
     bool closeAllowed_ = false;
     std::unique_ptr<WindowDestroyFilter> destroyFilter_;
 };

@@ -104,7 +104,7 @@ BOOL QtBackend::SetDlgItemText(HWND dialog, int controlId, const wchar_t* text) 
     if (!IsDialog(dialog) || text == nullptr) {
         return FALSE;
     }
-    return window_->SetControlText(controlId, QString::fromWCharArray(text)) ? TRUE : FALSE;
+    return window_->SetControlText(controlId, text) ? TRUE : FALSE;
 }
 
 BOOL QtBackend::SetWindowText(HWND window, const wchar_t* text) {
