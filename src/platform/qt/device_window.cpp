@@ -201,8 +201,12 @@ QWidget* DeviceWindow::Control(int controlId) const {
 
 bool DeviceWindow::SetControlText(int controlId, const QString& text) {
     QWidget* control = Control(controlId);
+    // A text set again as it was changes nothing on the screen, and asks
+    // for no repaint.
     if (auto* button = qobject_cast<QPushButton*>(control)) {
-        button->setText(text);
+        if (button->text() != text) {
+            button->setText(text);
+        }
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         // A hidden edit (the panel that shows each cycle's received text)
         // keeps its text until it is shown: setText lays the whole text out,
@@ -214,7 +218,9 @@ bool DeviceWindow::SetControlText(int controlId, const QString& text) {
             edit->setText(text);
         }
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
+        if (label->text() != text) {
+            label->setText(text);
+        }
     } else {
         return false;
     }
