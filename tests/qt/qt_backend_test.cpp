@@ -19,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -645,6 +646,11 @@ TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
               QColor(0, 90, 0));
     EXPECT_EQ(shown.pixelColor(viewSquare.left() * Zoom - 1, top + viewSquare.top() * Zoom),
               QColor(Qt::white));
+    // What the window shows after these partial repaints is what a paint of
+    // all of it gives, to the last pixel (the button's corners included).
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32),
+              shown.convertToFormat(QImage::Format_RGB32));
     DeleteObject(green);
     DeleteObject(red);
     ReleaseTargetDc(dc);

@@ -60,8 +60,11 @@ QRegion ClientArea::RepaintFor(const QImage& image, const QRect& changed) {
         }
         const QRect under(control.widget->x() / zoom_, control.widget->y() / zoom_,
                           control.widget->width() / zoom_, control.widget->height() / zoom_);
-        if (under.intersects(changed) && !SeeThroughChanged(image, control, under.topLeft())) {
+        if (under.intersects(changed)) {
+            // Only the pixels that show through it and changed: the control
+            // is painted again there, and keeps the rest.
             repaint -= Scaled(under);
+            repaint += ChangedSeeThrough(image, control, under.topLeft());
         }
     }
     return repaint;
@@ -116,20 +119,21 @@ void ClientArea::FindSeeThroughPixels() {
     }
 }
 
-bool ClientArea::SeeThroughChanged(const QImage& image, const SeeThrough& control,
-                                   QPoint origin) const {
+QRegion ClientArea::ChangedSeeThrough(const QImage& image, const SeeThrough& control,
+                                      QPoint origin) const {
     const int width = ShownWidth(image);
     const int height = ShownHeight(image);
+    QRegion changed;
     for (const QPoint& pixel : control.pixels) {
         const int x = origin.x() + pixel.x();
         const int y = origin.y() + pixel.y();
         if (x < width && y < height &&
             reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] !=
                 reinterpret_cast<const QRgb*>(last_.constScanLine(y))[x]) {
-            return true;
+            changed += QRect(x * zoom_, y * zoom_, zoom_, zoom_);
         }
     }
-    return false;
+    return changed;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {

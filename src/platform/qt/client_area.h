@@ -55,14 +55,16 @@ class ClientArea : public QWidget {
     };
 
     // What to repaint, in widget pixels, for a change of the raster in
-    // changed (not kept yet): all of it but the controls over it through
-    // which no changed pixel shows. Such a control looks as it did, and the
-    // window keeps it as it was.
+    // changed (not kept yet): all of it but the controls over it, and of
+    // those only the changed pixels that show through them. The rest of a
+    // control looks as it did, and the window keeps it as it was.
     QRegion RepaintFor(const QImage& image, const QRect& changed);
     QRect Scaled(const QRect& part) const;
     // Made once, when the area is first shown.
     void FindSeeThroughPixels();
-    bool SeeThroughChanged(const QImage& image, const SeeThrough& control, QPoint origin) const;
+    // The squares, in widget pixels, of the control's see-through pixels
+    // that changed.
+    QRegion ChangedSeeThrough(const QImage& image, const SeeThrough& control, QPoint origin) const;
 
     // The smallest rectangle holding the pixels of the rows that differ from
     // what was shown; null when none does. Rows are compared whole, the ends
