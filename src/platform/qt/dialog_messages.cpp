@@ -101,7 +101,14 @@ void QtBackend::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void QtBackend::OnTimerTick(UINT_PTR id) {
     // At most one timer message per timer waits; a slow cycle gets no backlog.
-    if (running_ && !IsQueued(WM_TIMER, id)) {
-        Queue(WM_TIMER, id, 0);
+    if (!running_ || IsQueued(WM_TIMER, id)) {
+        return;
     }
+    // With nothing waiting before it, the tick is delivered in this turn of
+    // the loop: the same order, without a turn of its own.
+    if (queue_.empty()) {
+        Dispatch(WM_TIMER, id, 0);
+        return;
+    }
+    Queue(WM_TIMER, id, 0);
 }
