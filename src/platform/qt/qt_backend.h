@@ -89,7 +89,8 @@ class QtBackend : public PlatformBackend {
     int Zoom() const;
 
     // Every message but WM_INITDIALOG reaches the dialog procedure through
-    // this queue, one per turn of the event loop (nested loops included).
+    // this queue, one per turn of the event loop (nested loops included); a
+    // timer tick with nothing waiting before it is delivered in its own turn.
     void Queue(UINT message, WPARAM wParam, LPARAM lParam);
     bool IsQueued(UINT message, WPARAM wParam) const;
     void ScheduleDelivery();
