@@ -128,7 +128,7 @@ TEST_F(ProgramTest, SocketLeftByACrashedRunDoesNotBlockANewStart) {
     EXPECT_TRUE(program.IsRunning()) << program.Log();
 }
 
-enum class EndBy { DoneButton, CloseRequest, Signal, DisplayLost };
+enum class EndBy { DoneButton, CloseRequest, Signal, DisplayLost, WindowDestroyed };
 
 struct Ending {
     const char* name;
@@ -165,6 +165,9 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndKeepsTheRememberedRoute) {
     case EndBy::DisplayLost:
         server.Stop();
         break;
+    case EndBy::WindowDestroyed:
+        DestroyWindow(server, *window);
+        break;
     }
 
     EXPECT_EQ(program.WaitForExit(ExitTimeout), GetParam().exitCode) << program.Log();
@@ -179,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
                                            Ending{"Interrupt", EndBy::Signal, SIGINT, 0},
                                            Ending{"HangUp", EndBy::Signal, SIGHUP, 0},
                                            // Qt ends the process; its code is the program's.
-                                           Ending{"DisplayLost", EndBy::DisplayLost, 0, 2}),
+                                           Ending{"DisplayLost", EndBy::DisplayLost, 0, 2},
+                                           // Another X client destroys the window.
+                                           Ending{"WindowDestroyed", EndBy::WindowDestroyed, 0, 2}),
                          [](const auto& ending) { return std::string(ending.param.name); });
 
 // The program started with a pseudo-terminal GPS on COM6 and Start pressed.
