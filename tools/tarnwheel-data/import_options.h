@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ImportOptions {
     std::string input;              // the CUP or OpenAir file
@@ -12,4 +13,8 @@ struct ImportOptions {
     std::optional<GeoPoint> centre; // default: the middle of the file's points
     std::optional<double> radiusNm; // default: no limit
     double groundFeet = 0.0;        // OpenAir: the ground under AGL limits
+    // The waypoint importers' sources beside the input.
+    std::string runways;                   // OurAirports runways.csv; empty: none
+    std::string navaids;                   // import-airports: navaids.csv; empty: none
+    std::vector<std::string> airportTypes; // import-airports: the types kept
 };

@@ -2,6 +2,7 @@
 // out a new directory, imports SeeYou CUP waypoints and OpenAir airspace,
 // checks the data files as the program will load them, and exports the
 // recorded flights as GPX or IGC.
+#include "airport_import.h"
 #include "directory_check.h"
 #include "directory_init.h"
 #include "flight_export.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
         break;
     case DataCommand::ImportCup:
         report = ImportCup(options.import);
+        break;
+    case DataCommand::ImportAirports:
+        report = ImportAirports(options.import);
         break;
     case DataCommand::ImportOpenAir:
         report = ImportOpenAir(options.import);

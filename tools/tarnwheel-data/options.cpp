@@ -1,5 +1,8 @@
 #include "options.h"
 
+#include "airport_import.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +36,27 @@ bool IsDate(const std::string& text) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// Comma-separated airport types, each known and given once.
+bool ParseAirportTypes(const std::string& text, std::vector<std::string>* types) {
+    types->clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string type = text.substr(at, comma - at);
+        for (const std::string& seen : *types) {
+            if (seen == type) {
+                return false;
+            }
+        }
+        if (!IsAirportType(type)) {
+            return false;
+        }
+        types->push_back(type);
+        at = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* error) {
@@ -61,6 +85,8 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         options->command = DataCommand::Init;
     } else if (command == "import-cup") {
         options->command = DataCommand::ImportCup;
+    } else if (command == "import-airports") {
+        options->command = DataCommand::ImportAirports;
     } else if (command == "import-openair") {
         options->command = DataCommand::ImportOpenAir;
     } else if (command == "check") {
@@ -72,7 +98,11 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         return false;
     }
     const bool importing = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportAirports ||
                            options->command == DataCommand::ImportOpenAir;
+    const bool waypoints = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportAirports;
+    const bool airports = options->command == DataCommand::ImportAirports;
     std::string positional;
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -111,6 +141,26 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
             options->import.radiusNm = radius;
+        } else if (waypoints && argument == "--runways") {
+            if (!needValue()) {
+                return false;
+            }
+            options->import.runways = value;
+        } else if (airports && argument == "--navaids") {
+            if (!needValue()) {
+                return false;
+            }
+            options->import.navaids = value;
+        } else if (airports && argument == "--types") {
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseAirportTypes(value, &options->import.airportTypes)) {
+                *error = "--types: a list of small_airport, medium_airport, large_airport, "
+                         "heliport, seaplane_base, balloonport, for example "
+                         "small_airport,heliport";
+                return false;
+            }
         } else if (options->command == DataCommand::ImportOpenAir && argument == "--ground") {
             double ground = 0.0;
             if (!needValue()) {
@@ -156,6 +206,10 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
     }
     if (importing) {
         options->import.input = positional;
+        if (airports && options->import.runways.empty()) {
+            *error = "import-airports needs --runways runways.csv, the runways of the airports";
+            return false;
+        }
         if (options->import.directory.empty()) {
             *error = command + " needs --dir DIR, the program directory to write into";
             return false;
@@ -179,8 +233,16 @@ const char* DataUsageText() {
            "      a new program directory: port.txt (COM6, 4800 baud, 8N1), waypoints.txt\n"
            "      and zones.txt explaining their formats, and the link tarnwheel to the\n"
            "      program; refuses to overwrite anything\n"
-           "  tarnwheel-data import-cup FILE.cup --dir DIR [--centre LAT,LON] [--radius NM]\n"
-           "      SeeYou CUP waypoints into DIR/waypoints.txt\n"
+           "  tarnwheel-data import-cup FILE.cup --dir DIR [--runways runways.csv]\n"
+           "                [--centre LAT,LON] [--radius NM]\n"
+           "      SeeYou CUP waypoints into DIR/waypoints.txt; airfields take their runway\n"
+           "      ends from OurAirports' runways.csv where it has them surveyed\n"
+           "  tarnwheel-data import-airports airports.csv --runways runways.csv\n"
+           "                [--navaids navaids.csv] [--types TYPE,...] --dir DIR\n"
+           "                [--centre LAT,LON] [--radius NM]\n"
+           "      OurAirports' airports (small, medium and large unless --types names\n"
+           "      others: heliport, seaplane_base, balloonport) and radio beacons into\n"
+           "      DIR/waypoints.txt\n"
            "  tarnwheel-data import-openair FILE --dir DIR [--centre LAT,LON] [--radius NM]\n"
            "                [--ground FT]\n"
            "      OpenAir airspace into DIR/zones.txt; AGL limits are taken as feet above\n"
