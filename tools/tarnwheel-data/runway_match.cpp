@@ -4,8 +4,17 @@
 
 namespace {
 
-bool Longer(const SurveyedRunway* candidate, const SurveyedRunway* best) {
-    return best == nullptr || candidate->lengthFeet > best->lengthFeet;
+struct Choice {
+    const SurveyedRunway* runway = nullptr;
+    double metres = 0.0; // from the airfield's position
+};
+
+// The longer runway; of two as long the nearer.
+void KeepBetter(const SurveyedRunway& runway, double metres, Choice* best) {
+    if (best->runway == nullptr || runway.lengthFeet > best->runway->lengthFeet ||
+        (runway.lengthFeet == best->runway->lengthFeet && metres < best->metres)) {
+        *best = Choice{&runway, metres};
+    }
 }
 
 // A runway serves both ways: its heading and the reverse count alike.
@@ -24,16 +33,16 @@ RunwayMatch MatchRunway(const RunwayTable& table, const std::string& code, GeoPo
     // Codes are reused far apart, so the code counts only near the position.
     const auto airport = code.empty() ? table.byAirport.end() : table.byAirport.find(code);
     if (airport != table.byAirport.end()) {
-        const SurveyedRunway* best = nullptr;
+        Choice best;
         for (const int index : airport->second) {
             const SurveyedRunway& runway = table.runways[static_cast<std::size_t>(index)];
-            if (DistanceMetres(position, runway.middle) <= CodeMatchMetres &&
-                Longer(&runway, best)) {
-                best = &runway;
+            const double metres = DistanceMetres(position, runway.middle);
+            if (metres <= CodeMatchMetres) {
+                KeepBetter(runway, metres, &best);
             }
         }
-        if (best != nullptr) {
-            return RunwayMatch{RunwayMatchKind::Code, best};
+        if (best.runway != nullptr) {
+            return RunwayMatch{RunwayMatchKind::Code, best.runway};
         }
     }
     // The nearest fitting runway names the airport; of that airport's
@@ -56,13 +65,15 @@ RunwayMatch MatchRunway(const RunwayTable& table, const std::string& code, GeoPo
     if (nearest == nullptr) {
         return RunwayMatch{RunwayMatchKind::None, nullptr};
     }
-    const SurveyedRunway* best = nullptr;
+    Choice best;
     for (const auto& [runway, metres] : fitting) {
-        if (runway->airport == nearest->airport && Longer(runway, best)) {
-            best = runway;
+        // A runway without airport ident stands alone.
+        if (runway == nearest ||
+            (!nearest->airport.empty() && runway->airport == nearest->airport)) {
+            KeepBetter(*runway, metres, &best);
         }
     }
-    return RunwayMatch{RunwayMatchKind::Position, best};
+    return RunwayMatch{RunwayMatchKind::Position, best.runway};
 }
 
 const SurveyedRunway* LongestRunwayOf(const RunwayTable& table, const std::string& ident) {
@@ -70,12 +81,9 @@ const SurveyedRunway* LongestRunwayOf(const RunwayTable& table, const std::strin
     if (airport == table.byAirport.end()) {
         return nullptr;
     }
-    const SurveyedRunway* best = nullptr;
+    Choice best;
     for (const int index : airport->second) {
-        const SurveyedRunway& runway = table.runways[static_cast<std::size_t>(index)];
-        if (Longer(&runway, best)) {
-            best = &runway;
-        }
+        KeepBetter(table.runways[static_cast<std::size_t>(index)], 0.0, &best);
     }
-    return best;
+    return best.runway;
 }
