@@ -100,7 +100,6 @@ bool NavaidWaypoints(const std::string& text, std::vector<ImportedWaypoint>* way
             ++*others;
             return;
         }
-        waypoint.file = "navaids.csv";
         waypoint.line = record.line;
         waypoint.given = f[0];
         waypoint.kind = 'V';
@@ -150,6 +149,9 @@ ToolReport ImportAirports(const ImportOptions& options) {
             report.ok = false;
             report.error = options.navaids + ": " + why;
             return report;
+        }
+        for (std::size_t i = airports; i < offered.size(); ++i) {
+            offered[i].file = options.navaids;
         }
         report.summaries.push_back(options.navaids + ": " + std::to_string(read) +
                                    " navaids read, " + std::to_string(offered.size() - airports) +
