@@ -164,8 +164,7 @@ TEST_F(SurveyedRunways, NamesMadeUniqueStayWithin19Characters) {
 
 // The thresholds of a few well-known runways from the real runways.csv.
 TEST_F(SurveyedRunways, RealRunwaysCsvGivesTheKnownThresholds) {
-    const std::string real =
-        std::string(TARNWHEEL_SOURCE_DIR) + "/../shared/ourairports/runways.csv";
+    const std::string real = std::string(TARNWHEEL_SHARED_DIR) + "/ourairports/runways.csv";
     if (!std::filesystem::exists(real)) {
         GTEST_SKIP() << real << " is absent";
     }
