@@ -2,6 +2,7 @@
 
 #include "text_fields.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -14,9 +15,10 @@ void SkipSpaces(const std::string& text, std::size_t* at) {
     }
 }
 
-// DD:MM:SS, DD:MM.mmm or DD:MM:SS.s, then a hemisphere letter.
+// DD:MM:SS, DD:MM.mmm or DD:MM:SS.s, then a hemisphere letter. Seconds
+// written 60 (rounded up by the file's maker) carry into the next minute.
 bool ParseAngle(const std::string& text, std::size_t* at, char positive, char negative,
-                double limit, double* degrees) {
+                double limit, double* degrees, std::string* why) {
     SkipSpaces(text, at);
     double parts[3] = {0.0, 0.0, 0.0};
     int count = 0;
@@ -44,11 +46,13 @@ bool ParseAngle(const std::string& text, std::size_t* at, char positive, char ne
         return false;
     }
     ++*at;
-    if (parts[1] >= 60.0 || parts[2] >= 60.0) {
+    if (parts[1] >= 60.0 || parts[2] > 60.0) {
         return false;
     }
     const double value = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
     if (value > limit) {
+        *why = std::string(positive == 'N' ? "latitude" : "longitude") + " beyond " +
+               (positive == 'N' ? "90" : "180") + " degrees";
         return false;
     }
     *degrees = hemisphere == positive ? value : -value;
@@ -65,6 +69,11 @@ bool ParseNumber(const std::string& text, double* value) {
     return end != t.c_str() && *end == '\0' && std::isfinite(*value);
 }
 
+// The text before a comment mark.
+std::string WithoutComment(const std::string& text) {
+    return text.substr(0, text.find('*'));
+}
+
 std::vector<std::string> SplitCommas(const std::string& text) {
     std::vector<std::string> parts(1);
     for (const char c : text) {
@@ -75,6 +84,13 @@ std::vector<std::string> SplitCommas(const std::string& text) {
         }
     }
     return parts;
+}
+
+// A step between arc points short enough that the chords lie within a
+// metre of the arc, at most 2 degrees.
+double ArcStepDegrees(double metres) {
+    const double half = std::acos(std::max(-1.0, 1.0 - 1.0 / std::max(metres, 1.0)));
+    return std::clamp(2.0 * half * 180.0 / M_PI, 0.1, 2.0);
 }
 
 // The state of the records of one airspace: the V variables and the
@@ -90,16 +106,18 @@ void AppendPoints(std::vector<GeoPoint>* outline, const std::vector<GeoPoint>& p
 
 } // namespace
 
-bool ParseOpenAirPosition(const std::string& text, GeoPoint* position) {
+bool ParseOpenAirPosition(const std::string& text, GeoPoint* position, std::string* why) {
     std::size_t at = 0;
     GeoPoint result{};
-    if (!ParseAngle(text, &at, 'N', 'S', 90.0, &result.latitude) ||
-        !ParseAngle(text, &at, 'E', 'W', 180.0, &result.longitude)) {
-        return false;
-    }
+    std::string reason = "not understood";
+    const bool read = ParseAngle(text, &at, 'N', 'S', 90.0, &result.latitude, &reason) &&
+                      ParseAngle(text, &at, 'E', 'W', 180.0, &result.longitude, &reason);
     SkipSpaces(text, &at);
     // A comment may follow the position.
-    if (at < text.size() && text[at] != '*') {
+    if (!read || (at < text.size() && text[at] != '*')) {
+        if (why != nullptr) {
+            *why = reason;
+        }
         return false;
     }
     *position = result;
@@ -107,39 +125,33 @@ bool ParseOpenAirPosition(const std::string& text, GeoPoint* position) {
 }
 
 AirspaceLimit ParseOpenAirLimit(const std::string& text) {
-    AirspaceLimit limit{Trimmed(text), 0.0, false, false};
-    std::string t = Upper(limit.text);
-    const std::size_t comment = t.find('*');
-    if (comment != std::string::npos) {
-        t = Trimmed(t.substr(0, comment));
-    }
+    AirspaceLimit limit{Trimmed(WithoutComment(text)), 0.0, false, false};
+    const std::string t = Upper(limit.text);
     if (t == "SFC" || t == "GND" || t == "0") {
         limit.readable = true;
         return limit;
     }
     if (t == "UNL" || t == "UNLIM" || t == "UNLTD" || t == "UNLIMITED") {
-        limit.feet = 99999.0;
+        limit.feet = UnlimitedFeet;
         limit.readable = true;
         return limit;
     }
-    if (t.rfind("FL", 0) == 0) {
-        double level = 0.0;
-        if (ParseNumber(t.substr(2), &level)) {
-            limit.feet = level * 100.0;
-            limit.readable = true;
-        }
-        return limit;
+    // A flight level, or a number; then words and units in any spacing:
+    // 2500ft MSL, 900 m, 1000 AGL, 6500ft STD, FL195 AMSL.
+    const bool level = t.rfind("FL", 0) == 0;
+    const char* begin = t.c_str() + (level ? 2 : 0);
+    while (*begin == ' ') {
+        ++begin;
     }
-    // A number, then words and units in any spacing: 2500ft MSL, 900 m, 1000 AGL.
-    const char* begin = t.c_str();
     char* end = nullptr;
     const double number = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(number)) {
+    if (end == begin || !std::isfinite(number) ||
+        !std::isdigit(static_cast<unsigned char>(*begin))) {
         return limit;
     }
-    std::string rest = t.substr(static_cast<std::size_t>(end - begin));
-    double factor = 1.0;
-    bool unitSeen = false;
+    const std::string rest = std::string(end);
+    double factor = level ? 100.0 : 1.0;
+    bool unitSeen = level;
     std::size_t at = 0;
     while (true) {
         SkipSpaces(rest, &at);
@@ -157,9 +169,11 @@ AirspaceLimit ParseOpenAirLimit(const std::string& text) {
         } else if (word == "M" && !unitSeen) {
             factor = 1.0 / MetresPerFoot;
             unitSeen = true;
-        } else if (word == "MSL" || word == "AMSL" || word == "ALT") {
-        } else if (word == "AGL" || word == "AGND" || word == "ASFC" || word == "GND" ||
-                   word == "SFC") {
+        } else if (word == "MSL" || word == "AMSL" || word == "ALT" || word == "STD") {
+            // Above sea level; STD a pressure altitude, read as a flight
+            // level is: its feet as they stand.
+        } else if (!level && (word == "AGL" || word == "AGND" || word == "ASFC" || word == "GND" ||
+                              word == "SFC")) {
             limit.aboveGround = true;
         } else {
             return limit; // a word not known
@@ -185,7 +199,7 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
             ++split;
         }
         const std::string record = Upper(line.substr(0, split));
-        const std::string value = Trimmed(line.substr(split));
+        const std::string value = Trimmed(WithoutComment(line.substr(split)));
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (record == "AC") {
             airspaces.push_back(Airspace{});
@@ -205,6 +219,8 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
         Airspace& airspace = airspaces.back();
         if (record == "AN") {
             airspace.name = value;
+        } else if (record == "AY") {
+            airspace.typeWord = Upper(value);
         } else if (record == "AL" || record == "AH") {
             AirspaceLimit limit = ParseOpenAirLimit(value);
             if (!limit.readable) {
@@ -213,10 +229,11 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
             (record == "AL" ? airspace.floor : airspace.ceiling) = limit;
         } else if (record == "DP") {
             GeoPoint point{};
-            if (ParseOpenAirPosition(value, &point)) {
+            std::string why;
+            if (ParseOpenAirPosition(value, &point, &why)) {
                 airspace.outline.push_back(point);
             } else {
-                airspace.problems.push_back(where + "point \"" + value + "\" not understood");
+                airspace.problems.push_back(where + "point \"" + value + "\" skipped: " + why);
             }
         } else if (record == "V") {
             // V X=centre or V D=+/-, with or without blanks around the "=".
@@ -226,12 +243,14 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
             const std::string assigned =
                 equals == std::string::npos ? "" : Trimmed(value.substr(equals + 1));
             GeoPoint centre{};
+            std::string why;
             if (key == "D") {
                 builder.clockwise = assigned.find('-') == std::string::npos;
-            } else if (key == "X" && ParseOpenAirPosition(assigned, &centre)) {
+            } else if (key == "X" && ParseOpenAirPosition(assigned, &centre, &why)) {
                 builder.centre = centre;
             } else if (key == "X") {
-                airspace.problems.push_back(where + "centre \"" + value + "\" not understood");
+                builder.centre.reset();
+                airspace.problems.push_back(where + "centre \"" + value + "\" skipped: " + why);
             }
         } else if (record == "DA" || record == "DB" || record == "DC") {
             if (!builder.centre) {
@@ -244,7 +263,8 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
                 if (parts.size() == 1 && ParseNumber(parts[0], &radius) && radius > 0.0) {
                     AppendPoints(&airspace.outline,
                                  ArcPoints(*builder.centre, radius * MetresPerNauticalMile, 0.0,
-                                           0.0, true, ArcStepDegrees));
+                                           0.0, true,
+                                           ArcStepDegrees(radius * MetresPerNauticalMile)));
                 } else {
                     airspace.problems.push_back(where + "circle \"" + value + "\" not understood");
                 }
@@ -256,7 +276,8 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
                     ParseNumber(parts[1], &from) && ParseNumber(parts[2], &to) && radius > 0.0) {
                     AppendPoints(&airspace.outline,
                                  ArcPoints(*builder.centre, radius * MetresPerNauticalMile, from,
-                                           to, builder.clockwise, ArcStepDegrees));
+                                           to, builder.clockwise,
+                                           ArcStepDegrees(radius * MetresPerNauticalMile)));
                 } else {
                     airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
                 }
@@ -266,9 +287,10 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
                 if (parts.size() == 2 && ParseOpenAirPosition(parts[0], &first) &&
                     ParseOpenAirPosition(parts[1], &last)) {
                     const double radius = DistanceMetres(*builder.centre, first);
-                    std::vector<GeoPoint> arc = ArcPoints(
-                        *builder.centre, radius, BearingDegrees(*builder.centre, first),
-                        BearingDegrees(*builder.centre, last), builder.clockwise, ArcStepDegrees);
+                    std::vector<GeoPoint> arc =
+                        ArcPoints(*builder.centre, radius, BearingDegrees(*builder.centre, first),
+                                  BearingDegrees(*builder.centre, last), builder.clockwise,
+                                  ArcStepDegrees(radius));
                     arc.front() = first;
                     arc.back() = last;
                     AppendPoints(&airspace.outline, arc);

@@ -22,6 +22,20 @@ bool ParseCentre(const std::string& text, GeoPoint* centre) {
            std::fabs(centre->latitude) <= 90.0 && std::fabs(centre->longitude) <= 180.0;
 }
 
+// Feet, or a flight level: FL95, FL095.
+bool ParseAltitude(const std::string& text, double* feet) {
+    if (text.size() > 2 && (text[0] == 'F' || text[0] == 'f') &&
+        (text[1] == 'L' || text[1] == 'l')) {
+        double level = 0.0;
+        if (!ParseDouble(text.substr(2), &level)) {
+            return false;
+        }
+        *feet = level * 100.0;
+        return true;
+    }
+    return ParseDouble(text, feet);
+}
+
 bool IsDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return false;
@@ -162,15 +176,45 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
         } else if (options->command == DataCommand::ImportOpenAir && argument == "--ground") {
-            double ground = 0.0;
             if (!needValue()) {
                 return false;
             }
-            if (!ParseDouble(value, &ground)) {
-                *error = "--ground: the ground elevation in feet";
+            const std::size_t comma = value.find(',');
+            double low = 0.0;
+            double high = 0.0;
+            if (!ParseDouble(value.substr(0, comma), &low) ||
+                (comma != std::string::npos &&
+                 (!ParseDouble(value.substr(comma + 1), &high) || high < low))) {
+                *error = "--ground: LOW[,HIGH], the lowest and highest ground elevation in feet";
                 return false;
             }
-            options->import.groundFeet = ground;
+            options->import.groundLowFeet = low;
+            options->import.groundHighFeet = comma != std::string::npos ? high : low;
+        } else if (options->command == DataCommand::ImportOpenAir && argument == "--route") {
+            if (!needValue()) {
+                return false;
+            }
+            options->import.routes.push_back(value);
+        } else if (options->command == DataCommand::ImportOpenAir && argument == "--corridor") {
+            double corridor = 0.0;
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseDouble(value, &corridor) || corridor < 0.0) {
+                *error = "--corridor: a distance in nautical miles, 0 or more";
+                return false;
+            }
+            options->import.corridorNm = corridor;
+        } else if (options->command == DataCommand::ImportOpenAir && argument == "--below") {
+            double below = 0.0;
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseAltitude(value, &below)) {
+                *error = "--below: an altitude in feet or a flight level, for example 9500 or FL95";
+                return false;
+            }
+            options->import.belowFeet = below;
         } else if (options->command == DataCommand::Export && argument == "--gpx") {
             if (!needValue()) {
                 return false;
@@ -195,6 +239,9 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             return false;
         } else if (positional.empty()) {
             positional = argument;
+            options->import.inputs.push_back(argument);
+        } else if (options->command == DataCommand::ImportOpenAir) {
+            options->import.inputs.push_back(argument);
         } else {
             *error = "unexpected argument " + argument;
             return false;
@@ -243,10 +290,16 @@ const char* DataUsageText() {
            "      OurAirports' airports (small, medium and large unless --types names\n"
            "      others: heliport, seaplane_base, balloonport) and radio beacons into\n"
            "      DIR/waypoints.txt\n"
-           "  tarnwheel-data import-openair FILE --dir DIR [--centre LAT,LON] [--radius NM]\n"
-           "                [--ground FT]\n"
-           "      OpenAir airspace into DIR/zones.txt; AGL limits are taken as feet above\n"
-           "      the ground elevation FT (default 0)\n"
+           "  tarnwheel-data import-openair FILE... --dir DIR [--route B1.txt]...\n"
+           "                [--centre LAT,LON] [--radius NM] [--corridor NM] [--below ALT]\n"
+           "                [--ground LOW[,HIGH]]\n"
+           "      OpenAir airspace into DIR/zones.txt, the zones nearest the routes (every\n"
+           "      B*.txt of DIR unless --route is given) first; zones the same in several\n"
+           "      files written once; outlines laid around the true boundary; an AGL floor\n"
+           "      placed above LOW, an AGL ceiling above HIGH (default 0 and the highest\n"
+           "      airfield or obstacle of DIR/waypoints.txt); --below leaves out zones whose\n"
+           "      floor is at or above ALT (feet or FL95); exit 1 when a zone within\n"
+           "      --corridor NM (default 20) of a route does not fit\n"
            "  tarnwheel-data check DIR\n"
            "      reports, with file and line, what would load differently from how it\n"
            "      reads; exit 0 when clean, 1 otherwise\n"
@@ -254,8 +307,9 @@ const char* DataUsageText() {
            "      the flights recorded in DIR/raw-data.txt as a GPX track or IGC file\n"
            "  tarnwheel-data --help | --version\n"
            "\n"
-           "--centre defaults to the middle of the file's points; the importers keep the\n"
-           "entries nearest to it when the file holds more than the program does.\n"
+           "--centre defaults to the middle of DIR/waypoints.txt, else of the file's points;\n"
+           "the importers keep the entries nearest to it (import-openair: nearest the\n"
+           "routes, when there are any) when the file holds more than the program does.\n"
            "Exit status: 0 done, 1 the job could not be done (or check found faults),\n"
            "2 a wrong command line.\n";
 }

@@ -1,261 +1,236 @@
 #include "zone_import.h"
 
+#include "flight_choice.h"
+#include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
-#include "outline_simplify.h"
+#include "openair_reader.h"
 #include "program_files.h"
+#include "zone_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace {
 
-// Fewest characters for a number of that many decimals: no trailing zeros.
-std::string Compact(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string result = text;
-    if (result.find('.') != std::string::npos) {
-        while (result.back() == '0') {
-            result.pop_back();
-        }
-        if (result.back() == '.') {
-            result.pop_back();
-        }
+// One airspace of one file, with what the import makes of it.
+struct Candidate {
+    int order; // of the zones of all files as read
+    const Airspace* airspace;
+    std::string label; // FILE line N "NAME": how every message names it
+    ZoneFields fields;
+    std::vector<std::string> notes; // named only when the zone is written
+    double distanceMetres;
+    ZoneLine line;
+};
+
+std::string FeetText(double feet) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f ft", std::round(feet));
+    return text;
+}
+
+// A limit in feet above sea level, on the safe side: above ground over the
+// ground that shows the zone most (LOW under a floor, HIGH under a
+// ceiling); one that cannot be read the ground or unlimited.
+double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& ground,
+                   std::vector<std::string>* notes) {
+    const std::string which = floor ? "floor" : "ceiling";
+    if (!limit.readable) {
+        const std::string given =
+            limit.text.empty() ? "missing" : "\"" + limit.text + "\" not understood";
+        notes->push_back(
+            which + " " + given + ": taken as " +
+            (floor ? "the ground (" + FeetText(ground.lowFeet) + ")" : std::string("unlimited")));
+        return floor ? ground.lowFeet : UnlimitedFeet;
     }
-    if (result == "-0") {
-        result = "0";
+    if (!limit.aboveGround) {
+        return limit.feet;
     }
-    return result;
+    const double under = floor ? ground.lowFeet : ground.highFeet;
+    notes->push_back(which + " " + limit.text + " placed at " + FeetText(limit.feet + under) +
+                     " (ground " + FeetText(under) + ")");
+    return limit.feet + under;
 }
 
-double Rounded(double value, int decimals) {
-    return std::strtod(Compact(value, decimals).c_str(), nullptr);
-}
-
-// A text field of the zone line: no separators in it, at most the width,
-// "-" when empty (an empty field would read as two separators in a row).
-std::string TextField(const std::string& text, int width) {
-    std::string field = FirstCharacters(text, width);
-    for (char& c : field) {
-        if (c == ' ' || c == '\t') {
-            c = '_';
-        }
+// What makes two zones the same: name, class, limits and outline.
+std::string IdentityOf(const Candidate& candidate) {
+    char number[64];
+    std::string key =
+        candidate.fields.name + '\n' + candidate.fields.word + '\n' + candidate.fields.letter;
+    std::snprintf(number, sizeof number, "\n%.0f %.0f", candidate.fields.floorFeet,
+                  candidate.fields.ceilingFeet);
+    key += number;
+    for (const GeoPoint& point : candidate.airspace->outline) {
+        std::snprintf(number, sizeof number, " %.6f %.6f", point.latitude, point.longitude);
+        key += number;
     }
-    return field.empty() ? "-" : field;
+    return key;
 }
 
-std::string Spaced(const std::string& text) {
-    std::string result = text;
-    for (char& c : result) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            c = '_';
-        }
+std::string Joined(const std::vector<std::string>& texts, const std::string& between) {
+    std::string all;
+    for (const std::string& text : texts) {
+        all += (all.empty() ? "" : between) + text;
     }
-    return result;
-}
-
-std::string ZoneLine(const std::string& fixed, const std::vector<GeoPoint>& vertices,
-                     int decimals) {
-    std::string line = fixed;
-    for (const GeoPoint& vertex : vertices) {
-        line +=
-            " " + Compact(vertex.latitude, decimals) + " " + Compact(vertex.longitude, decimals);
-    }
-    return line + "\n";
-}
-
-std::vector<GeoPoint> RoundedVertices(const std::vector<GeoPoint>& vertices, int decimals) {
-    std::vector<GeoPoint> result;
-    for (const GeoPoint& vertex : vertices) {
-        result.push_back(
-            GeoPoint{Rounded(vertex.latitude, decimals), Rounded(vertex.longitude, decimals)});
-    }
-    return result;
-}
-
-double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals) {
-    double worst = 0.0;
-    for (const GeoPoint& vertex : vertices) {
-        const GeoPoint rounded{Rounded(vertex.latitude, decimals),
-                               Rounded(vertex.longitude, decimals)};
-        worst = std::max(worst, DistanceMetres(vertex, rounded));
-    }
-    return worst;
-}
-
-std::string Feet(double feet) {
-    return Compact(std::round(feet), 0);
-}
-
-std::string Nm(double metres) {
-    return Compact(metres / MetresPerNauticalMile, 2) + " NM";
+    return all;
 }
 
 } // namespace
 
-char ZoneLetterOf(const std::string& classWord) {
-    if (classWord.size() == 1 && ((classWord[0] >= 'A' && classWord[0] <= 'G') ||
-                                  classWord[0] == 'P' || classWord[0] == 'R')) {
-        return classWord[0];
+GroundRange GroundOf(const ImportOptions& options) {
+    if (options.groundLowFeet) {
+        const double high =
+            options.groundHighFeet ? *options.groundHighFeet : *options.groundLowFeet;
+        return GroundRange{*options.groundLowFeet, high, "--ground"};
     }
-    if (classWord == "Q") {
-        return 'N';
-    }
-    if (classWord == "CTR") {
-        return 'D';
-    }
-    return '\0';
-}
-
-bool MakeZone(const Airspace& airspace, const std::string& name, char letter, double floorFeet,
-              double ceilingFeet, ImportedZone* zone, std::string* why) {
-    if (airspace.outline.size() < 3) {
-        *why = "fewer than three points";
-        return false;
-    }
-    // Name, class word, the rest of a long name, class letter, limits.
-    const std::string spacedName = Spaced(airspace.name);
-    const std::string fixed =
-        name + " " + TextField(airspace.classWord, ZoneText2Length - 1) + " " +
-        TextField(FirstCharacters(spacedName.substr(FirstCharacters(spacedName, 19).size()), 19),
-                  ZoneTextLength - 1) +
-        " " +
-        TextField(spacedName.substr(FirstCharacters(spacedName, 38).size()), ZoneTextLength - 1) +
-        " " + letter + " " + Feet(floorFeet) + " " + Feet(ceilingFeet);
-    const std::vector<int> order = EliminationOrder(airspace.outline);
-    const int most = std::min(MaxZoneVertices, static_cast<int>(airspace.outline.size()));
-    // The fewest decimals that round every vertex within the limit leave the
-    // most room for vertices.
-    for (int decimals = 1; decimals <= 7; ++decimals) {
-        int k = most;
-        std::vector<GeoPoint> kept = KeepVertices(airspace.outline, order, k);
-        std::string text = ZoneLine(fixed, kept, decimals);
-        while (k > 3 && CharacterCount(text) > ZoneLineLimit) {
-            --k;
-            kept = KeepVertices(airspace.outline, order, k);
-            text = ZoneLine(fixed, kept, decimals);
+    double highest = 0.0;
+    bool any = false;
+    for (int i = 0; i < WaypointTable.count; ++i) {
+        const std::int32_t kind = WaypointTable.kind[i];
+        if (kind == WaypointKindAirfield || kind == WaypointKindObstacle) {
+            highest = std::max(highest, static_cast<double>(WaypointTable.elevation[i]));
+            any = true;
         }
-        if (CharacterCount(text) > ZoneLineLimit) {
-            *why = "its fields leave no room for three vertices";
-            return false;
-        }
-        if (RoundingMetres(kept, decimals) > RoundingLimitMetres && decimals < 7) {
-            continue;
-        }
-        zone->line = airspace.line;
-        zone->text = text;
-        zone->vertices = k;
-        zone->decimals = decimals;
-        zone->departureMetres = DepartureMetres(airspace.outline, RoundedVertices(kept, decimals));
-        zone->middle = MiddleOf(airspace.outline);
-        return true;
     }
-    return false;
+    return GroundRange{0.0, highest,
+                       any ? "the highest airfield or obstacle of waypoints.txt"
+                           : "no airfield or obstacle in waypoints.txt"};
 }
 
 ToolReport ImportOpenAir(const ImportOptions& options) {
     ToolReport report;
-    std::string text;
-    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
+    const std::vector<std::string> inputs =
+        options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
+    std::vector<std::vector<Airspace>> files;
+    std::vector<GeoPoint> allPoints;
+    for (const std::string& input : inputs) {
+        std::string text;
+        if (!ReadImportInput(input, options.directory, &text, &report.error)) {
+            report.ok = false;
+            return report;
+        }
+        files.push_back(ReadOpenAir(text));
+        for (const Airspace& airspace : files.back()) {
+            allPoints.insert(allPoints.end(), airspace.outline.begin(), airspace.outline.end());
+        }
+        report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
+                                   " airspaces read");
+    }
+
+    FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
+                          options.corridorNm};
+    FlightChoice flight;
+    if (!ChooseFlight(request, allPoints, &flight, &report.error)) {
         report.ok = false;
         return report;
     }
-    const std::vector<Airspace> airspaces = ReadOpenAir(text);
+    const std::vector<std::string> flightLines = FlightSummaryLines(flight);
+    report.summaries.insert(report.summaries.end(), flightLines.begin(), flightLines.end());
+    const GroundRange ground = GroundOf(options);
+    report.summaries.push_back("ground under AGL limits: floors " + FeetText(ground.lowFeet) +
+                               ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
+                               ")");
 
-    std::vector<GeoPoint> all;
-    for (const Airspace& airspace : airspaces) {
-        all.insert(all.end(), airspace.outline.begin(), airspace.outline.end());
-    }
-    const GeoPoint centre = options.centre ? *options.centre : MiddleOf(all);
-
-    struct Made {
-        ImportedZone zone;
-        double distance;
-    };
-    std::vector<Made> made;
-    std::vector<std::string> departures;
-    int outside = 0;
-    for (std::size_t index = 0; index < airspaces.size(); ++index) {
-        const Airspace& airspace = airspaces[index];
-        const std::string where = "line " + std::to_string(airspace.line) + ": ";
-        const std::string label =
-            "\"" + (airspace.name.empty() ? std::string("(no name)") : airspace.name) + "\"";
-        for (const std::string& problem : airspace.problems) {
-            report.changes.push_back(problem + " (in " + label + ")");
-        }
-        std::string name = TextField(Spaced(airspace.name), ZoneNameLength - 1);
-        if (name == "-") {
-            name = "ZONE" + std::to_string(index + 1);
-        }
-        if (name[0] == '#') {
-            name[0] = '_';
-        }
-        char letter = ZoneLetterOf(airspace.classWord);
-        if (letter == '\0') {
-            letter = 'M';
-            report.changes.push_back(where + label + ": class \"" + airspace.classWord +
-                                     "\" written as M");
-        }
-        double limits[2] = {airspace.floor.feet, airspace.ceiling.feet};
-        const AirspaceLimit* given[2] = {&airspace.floor, &airspace.ceiling};
-        bool readable = true;
-        for (int i = 0; i < 2; ++i) {
-            if (!given[i]->readable) {
-                readable = false;
-            } else if (given[i]->aboveGround) {
-                limits[i] += options.groundFeet;
-                report.changes.push_back(where + label + ": " + (i == 0 ? "floor" : "ceiling") +
-                                         " " + given[i]->text + " taken as " + Feet(limits[i]) +
-                                         " ft above sea level (ground " + Feet(options.groundFeet) +
-                                         " ft)");
+    std::vector<Candidate> candidates;
+    int duplicates = 0;
+    int above = 0;
+    int beyondRadius = 0;
+    std::set<std::string> seen;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (const Airspace& airspace : files[f]) {
+            Candidate candidate{};
+            candidate.order = static_cast<int>(seen.size());
+            candidate.airspace = &airspace;
+            const std::string name =
+                airspace.name.empty() ? "ZONE" + std::to_string(airspace.line) : airspace.name;
+            candidate.label =
+                inputs[f] + " line " + std::to_string(airspace.line) + " \"" + name + "\"";
+            candidate.notes = airspace.problems;
+            char letter = ZoneLetterOf(airspace.classWord, airspace.typeWord);
+            if (letter == '\0') {
+                letter = 'M';
+                candidate.notes.push_back("class \"" + airspace.classWord + "\" written as M");
             }
+            candidate.fields.name = name;
+            candidate.fields.word =
+                airspace.typeWord.empty() ? airspace.classWord : airspace.typeWord;
+            candidate.fields.letter = letter;
+            candidate.fields.floorFeet =
+                PlacedLimit(airspace.floor, true, ground, &candidate.notes);
+            candidate.fields.ceilingFeet =
+                PlacedLimit(airspace.ceiling, false, ground, &candidate.notes);
+            if (!seen.insert(IdentityOf(candidate)).second) {
+                ++duplicates;
+                continue;
+            }
+            if (options.belowFeet && candidate.fields.floorFeet >= *options.belowFeet) {
+                ++above;
+                continue;
+            }
+            candidate.distanceMetres = OutlineDistanceMetres(flight, airspace.outline);
+            if (BeyondRadius(flight, candidate.distanceMetres)) {
+                ++beyondRadius;
+                continue;
+            }
+            candidates.push_back(candidate);
         }
-        if (!readable) {
-            report.changes.push_back(where + label + " dropped: a limit is missing or unreadable");
+    }
+
+    // The nearest first, as many as the table holds.
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
+    std::vector<Candidate> written;
+    std::vector<std::string> undrawable;
+    std::vector<std::string> corridorLeftOut;
+    int overBudget = 0;
+    for (Candidate& candidate : candidates) {
+        if (static_cast<int>(written.size()) >= MaxZones) {
+            ++overBudget;
+            if (InCorridor(flight, candidate.distanceMetres)) {
+                corridorLeftOut.push_back(candidate.label + ", " +
+                                          NmText(candidate.distanceMetres / MetresPerNauticalMile) +
+                                          " from the route: left out, the program holds " +
+                                          std::to_string(MaxZones));
+            }
             continue;
         }
-        Made entry{};
         std::string why;
-        if (!MakeZone(airspace, name, letter, limits[0], limits[1], &entry.zone, &why)) {
-            report.changes.push_back(where + label + " dropped: " + why);
+        if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why)) {
+            undrawable.push_back(candidate.label + " left out: " + why);
             continue;
         }
-        entry.distance = DistanceMetres(centre, entry.zone.middle);
-        if (options.radiusNm && entry.distance > *options.radiusNm * MetresPerNauticalMile) {
-            ++outside;
-            continue;
-        }
-        if (entry.zone.departureMetres > DepartureLimitMetres) {
-            departures.push_back(where + label + ": its " + std::to_string(entry.zone.vertices) +
-                                 " vertices depart up to " + Nm(entry.zone.departureMetres) +
-                                 " from the true boundary");
-        }
-        made.push_back(entry);
+        written.push_back(candidate);
     }
-    if (outside > 0) {
-        report.changes.push_back("dropped " + std::to_string(outside) + " zones beyond " +
-                                 Compact(*options.radiusNm, 1) + " NM of the centre");
-    }
-    if (static_cast<int>(made.size()) > MaxZones) {
-        std::stable_sort(made.begin(), made.end(),
-                         [](const Made& a, const Made& b) { return a.distance < b.distance; });
-        report.changes.push_back("dropped " + std::to_string(made.size() - MaxZones) +
-                                 " zones farthest from the centre (the program holds " +
-                                 std::to_string(MaxZones) + ")");
-        made.resize(MaxZones);
-        std::stable_sort(made.begin(), made.end(),
-                         [](const Made& a, const Made& b) { return a.zone.line < b.zone.line; });
-    }
-    report.changes.insert(report.changes.end(), departures.begin(), departures.end());
+    // Written in the order of the files.
+    std::stable_sort(written.begin(), written.end(),
+                     [&](const Candidate& a, const Candidate& b) { return a.order < b.order; });
 
     std::string contents = "# Zones imported by tarnwheel-data import-openair from " +
-                           options.input +
-                           "\n# NAME CLASS-WORD NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
+                           Joined(inputs, ", ") +
+                           "\n# NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
                            "CEILING LAT LON ...\n";
-    for (const Made& entry : made) {
-        contents += entry.zone.text;
+    double mostExcess = 0.0;
+    std::vector<std::string> excessive;
+    for (const Candidate& candidate : written) {
+        for (const std::string& note : candidate.notes) {
+            report.changes.push_back(candidate.label + ": " + note);
+        }
+        const double excess = candidate.line.excessMetres;
+        const std::string excessText =
+            NmText(excess / MetresPerNauticalMile) + " outside the true boundary at most";
+        contents += "# " + candidate.label + ": " + excessText + "\n" + candidate.line.text;
+        mostExcess = std::max(mostExcess, excess);
+        if (excess > ExcessListedMetres) {
+            excessive.push_back(candidate.label + ": its outline lies up to " + excessText);
+        }
     }
+    report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
+    report.changes.insert(report.changes.end(), undrawable.begin(), undrawable.end());
+    report.changes.insert(report.changes.end(), corridorLeftOut.begin(), corridorLeftOut.end());
+
     const std::string path = JoinPath(options.directory, "zones.txt");
     std::string kept;
     if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
@@ -267,17 +242,49 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     ResetZoneTable();
     LoadZones();
-    bool same = ZoneTable.count == static_cast<int>(made.size());
+    bool same = ZoneTable.count == static_cast<int>(written.size());
     for (int i = 0; same && i < ZoneTable.count; ++i) {
-        same = ZoneTable.zone[i].vertexCount == made[static_cast<std::size_t>(i)].zone.vertices;
+        same = ZoneTable.zone[i].vertexCount ==
+               static_cast<int>(written[static_cast<std::size_t>(i)].line.vertices.size());
     }
     if (!same) {
         report.ok = false;
         report.error = path + " does not load back as written";
+        return report;
     }
-    report.summaries.push_back(options.input + ": " + std::to_string(airspaces.size()) +
-                               " airspaces read; " + path + ": " + std::to_string(made.size()) +
-                               " zones written, " + std::to_string(departures.size()) +
-                               " departing more than 0.25 NM from the true boundary");
+
+    int read = 0;
+    for (const std::vector<Airspace>& file : files) {
+        read += static_cast<int>(file.size());
+    }
+    report.summaries.push_back(path + ": " + std::to_string(written.size()) + " of " +
+                               std::to_string(read) + " zones read written");
+    const struct {
+        int count;
+        std::string why;
+    } leftOut[] = {
+        {duplicates, "as duplicates of a zone read before"},
+        {above, options.belowFeet
+                    ? "with their floor at or above --below " + FeetText(*options.belowFeet)
+                    : ""},
+        {beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
+        {overBudget, "beyond the " + std::to_string(MaxZones) + " nearest (the program holds " +
+                         std::to_string(MaxZones) + ")"},
+        {static_cast<int>(undrawable.size()), "that cannot be drawn (listed)"},
+    };
+    for (const auto& entry : leftOut) {
+        if (entry.count > 0) {
+            report.summaries.push_back(LeftOutLine(entry.count, "zones", entry.why));
+        }
+    }
+    report.summaries.push_back("outlines laid around the true boundaries, at most " +
+                               NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
+                               std::to_string(excessive.size()) + " more than " +
+                               NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
+    if (!corridorLeftOut.empty()) {
+        report.ok = false;
+        report.error = "written, but " + std::to_string(corridorLeftOut.size()) + " zones within " +
+                       NmText(flight.corridorNm) + " of the route left out";
+    }
     return report;
 }
