@@ -16,9 +16,6 @@
 
 #include <dirent.h>
 
-namespace {
-
-// The route files of the directory, B*.txt, in name order.
 std::vector<std::string> DirectoryRouteFiles(const std::string& directory) {
     std::vector<std::string> names;
     if (DIR* listing = opendir(directory.c_str())) {
@@ -34,6 +31,8 @@ std::vector<std::string> DirectoryRouteFiles(const std::string& directory) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+namespace {
 
 // Loads one route file as the program's Route command does, against the
 // waypoint table already loaded. False, with the reason, when the program

@@ -36,6 +36,9 @@ struct FlightChoice {
     std::vector<std::string> notes; // route files of the directory that were passed over
 };
 
+// The route files of the directory, B*.txt, in name order.
+std::vector<std::string> DirectoryRouteFiles(const std::string& directory);
+
 // Reads the routes (and waypoints.txt to resolve them) and settles the
 // centre: --centre, else the middle of the directory's waypoints, else the
 // middle of filePoints (the points of the files being imported). False,

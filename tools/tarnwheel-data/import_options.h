@@ -24,4 +24,5 @@ struct ImportOptions {
     std::string runways;                   // OurAirports runways.csv; empty: none
     std::string navaids;                   // import-airports: navaids.csv; empty: none
     std::vector<std::string> airportTypes; // import-airports: the types kept
+    std::vector<std::string> kinds;        // --kinds: landable, turnpoints, navaids; none: all
 };

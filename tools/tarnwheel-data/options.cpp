@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "airport_import.h"
+#include "waypoint_choice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,24 @@ bool ParseAirportTypes(const std::string& text, std::vector<std::string>* types)
             return false;
         }
         types->push_back(type);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// Comma-separated groups of waypoints, each known and given once.
+bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
+    kinds->clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string kind = text.substr(at, comma - at);
+        WaypointGroup group{};
+        if (!GroupOfName(kind, &group) ||
+            std::find(kinds->begin(), kinds->end(), kind) != kinds->end()) {
+            return false;
+        }
+        kinds->push_back(kind);
         at = comma + 1;
     }
     return true;
@@ -190,12 +209,21 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             }
             options->import.groundLowFeet = low;
             options->import.groundHighFeet = comma != std::string::npos ? high : low;
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--route") {
+        } else if (waypoints && argument == "--kinds") {
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseKinds(value, &options->import.kinds)) {
+                *error = "--kinds: a list of landable, turnpoints, navaids, for example "
+                         "landable,navaids";
+                return false;
+            }
+        } else if (importing && argument == "--route") {
             if (!needValue()) {
                 return false;
             }
             options->import.routes.push_back(value);
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--corridor") {
+        } else if (importing && argument == "--corridor") {
             double corridor = 0.0;
             if (!needValue()) {
                 return false;

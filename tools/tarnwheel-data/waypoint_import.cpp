@@ -1,8 +1,12 @@
 #include "waypoint_import.h"
 
 #include "navdb/waypoint_file.h"
+#include "platform/directory_layout.h"
 #include "program_files.h"
+#include "route_check.h"
 #include "runway_match.h"
+#include "source_state.h"
+#include "waypoint_choice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,46 +15,10 @@
 
 namespace {
 
-struct Candidate {
-    ImportedWaypoint* waypoint;
-    double distanceMetres;
-};
-
 std::string Decimal(double value, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-// The name as given, with separators and a leading comment mark made '_'.
-std::string BaseName(const std::string& given) {
-    std::string name = given;
-    for (char& c : name) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            c = '_';
-        }
-    }
-    if (!name.empty() && name[0] == '#') {
-        name[0] = '_';
-    }
-    return name;
-}
-
-// At most 19 characters and not yet taken: cut, then numbered, the base cut
-// back so that base and number together stay within 19.
-std::string UniqueName(const std::string& base, std::set<std::string>* taken) {
-    const int limit = NameLength - 1;
-    std::string name = FirstCharacters(base, limit);
-    for (int number = 2; taken->count(name) != 0; ++number) {
-        const std::string suffix = "_" + std::to_string(number);
-        name = FirstCharacters(base, limit - static_cast<int>(suffix.size())) + suffix;
-    }
-    taken->insert(name);
-    return name;
-}
-
-std::string Nm(double metres) {
-    return Decimal(metres / MetresPerNauticalMile, 1) + " NM";
 }
 
 } // namespace
@@ -81,6 +49,9 @@ std::vector<ImportedWaypoint> CupWaypoints(const CupFile& cup, const RunwayTable
         waypoint.line = point.line;
         waypoint.given = point.code.empty() ? point.name : point.code;
         waypoint.kind = KindOfStyle(point.style);
+        waypoint.group = point.style >= 2 && point.style <= 5 ? WaypointGroup::Landable
+                         : waypoint.kind == 'V'               ? WaypointGroup::Navaid
+                                                              : WaypointGroup::Turnpoint;
         waypoint.position = point.position;
         if (waypoint.kind == 'A') {
             waypoint.elevationFeet = point.elevationFeet;
@@ -104,82 +75,6 @@ std::vector<ImportedWaypoint> CupWaypoints(const CupFile& cup, const RunwayTable
     return offered;
 }
 
-std::vector<ImportedWaypoint> SelectWaypoints(std::vector<ImportedWaypoint> offered,
-                                              const ImportOptions& options, ToolReport* report) {
-    std::vector<GeoPoint> positions;
-    for (const ImportedWaypoint& waypoint : offered) {
-        positions.push_back(waypoint.position);
-    }
-    const GeoPoint centre = options.centre ? *options.centre : MiddleOf(positions);
-
-    std::vector<Candidate> candidates;
-    int outside = 0;
-    for (ImportedWaypoint& waypoint : offered) {
-        const double distance = DistanceMetres(centre, waypoint.position);
-        if (options.radiusNm && distance > *options.radiusNm * MetresPerNauticalMile) {
-            ++outside;
-            continue;
-        }
-        candidates.push_back(Candidate{&waypoint, distance});
-    }
-    if (outside > 0) {
-        report->changes.push_back("dropped " + std::to_string(outside) + " waypoints beyond " +
-                                  Decimal(*options.radiusNm, 1) + " NM of the centre");
-    }
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
-    if (static_cast<int>(candidates.size()) > MaxWaypoints) {
-        const std::size_t dropped = candidates.size() - MaxWaypoints;
-        report->changes.push_back("dropped " + std::to_string(dropped) +
-                                  " waypoints farthest from the centre (the program holds " +
-                                  std::to_string(MaxWaypoints) + "); the farthest kept lies " +
-                                  Nm(candidates[MaxWaypoints - 1].distanceMetres) + " away");
-        candidates.resize(MaxWaypoints);
-    }
-    // Runways are kept for the first entries only: airfields first, the
-    // nearest of them first.
-    std::stable_partition(candidates.begin(), candidates.end(),
-                          [](const Candidate& c) { return c.waypoint->kind == 'A'; });
-
-    std::vector<ImportedWaypoint> result;
-    std::set<std::string> taken;
-    std::vector<std::pair<int, std::string>> renamed; // by line
-    int runwaysBeyond = 0;
-    for (const Candidate& candidate : candidates) {
-        ImportedWaypoint waypoint = *candidate.waypoint;
-        const std::string where = (waypoint.file.empty() ? "" : waypoint.file + " ") + "line " +
-                                  std::to_string(waypoint.line) + ": ";
-        waypoint.name = UniqueName(BaseName(waypoint.given), &taken);
-        if (waypoint.name != waypoint.given) {
-            renamed.emplace_back(waypoint.line,
-                                 where + "\"" + waypoint.given + "\" named " + waypoint.name);
-        }
-        if (waypoint.kind == 'A') {
-            if (!waypoint.elevationFeet) {
-                report->changes.push_back(where + waypoint.name +
-                                          ": no elevation in the file, written as 0 ft");
-            }
-            const bool runwayGiven = waypoint.runwayFrom != RunwayEndsFrom::None;
-            waypoint.hasRunway = runwayGiven && static_cast<int>(result.size()) < MaxRunways;
-            if (runwayGiven && !waypoint.hasRunway) {
-                ++runwaysBeyond;
-            }
-        }
-        result.push_back(waypoint);
-    }
-    std::sort(renamed.begin(), renamed.end());
-    for (const auto& entry : renamed) {
-        report->changes.push_back(entry.second);
-    }
-    if (runwaysBeyond > 0) {
-        report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
-                                  " airfields beyond the first " + std::to_string(MaxRunways) +
-                                  " entries (the program keeps runways for those only)");
-    }
-    return result;
-}
-
 std::string WaypointLine(const ImportedWaypoint& waypoint) {
     std::string line = waypoint.name + " " + Decimal(waypoint.position.latitude, 5) + " " +
                        Decimal(waypoint.position.longitude, 5) + " " + waypoint.kind;
@@ -194,25 +89,69 @@ std::string WaypointLine(const ImportedWaypoint& waypoint) {
     return line + "\n";
 }
 
-void WriteWaypoints(const std::vector<ImportedWaypoint>& offered, const ImportOptions& options,
+void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& options,
                     const std::string& readSummary, ToolReport* report) {
-    const std::vector<ImportedWaypoint> waypoints = SelectWaypoints(offered, options, report);
-    std::string contents = "# Waypoints imported by tarnwheel-data from " + options.input +
-                           "\n# NAME LATITUDE LONGITUDE KIND [ELEVATION " +
-                           "[END1-LAT END1-LON END2-LAT END2-LON]]\n";
-    int airfields = 0;
-    int counted[3] = {0, 0, 0}; // by RunwayEndsFrom of what was written
-    for (const ImportedWaypoint& waypoint : waypoints) {
-        contents += WaypointLine(waypoint);
-        if (waypoint.kind == 'A') {
-            ++airfields;
-            ++counted[static_cast<int>(waypoint.hasRunway ? waypoint.runwayFrom
-                                                          : RunwayEndsFrom::None)];
+    if (offered.empty()) {
+        report->ok = false;
+        report->error = readSummary + ": no waypoints to import; the directory is left as it was";
+        return;
+    }
+    AssignIds(&offered);
+    std::vector<GeoPoint> positions;
+    for (const ImportedWaypoint& waypoint : offered) {
+        positions.push_back(waypoint.position);
+    }
+    // The flight and the routes, against waypoints.txt as it stands.
+    const FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
+                                options.corridorNm};
+    FlightChoice flight;
+    if (!ChooseFlight(request, positions, &flight, &report->error)) {
+        report->ok = false;
+        return;
+    }
+    const std::vector<RouteReference> references =
+        RouteReferences(options.directory, options.routes);
+    std::vector<WaypointGroup> kinds;
+    for (const std::string& name : options.kinds) {
+        WaypointGroup group{};
+        if (GroupOfName(name, &group)) {
+            kinds.push_back(group);
         }
     }
+    SourceState state;
+    if (!ReadSourceState(options.directory, &state, &report->error)) {
+        report->ok = false;
+        return;
+    }
     const std::string path = JoinPath(options.directory, "waypoints.txt");
+    const std::string source = SourceNameOf(options.input);
+    std::string old;
+    ReadWholeFile(path, &old);
+    if (old == NewWaypointsFileText) {
+        old.clear(); // the comments of a new directory give way to the import's
+    }
+    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "waypoints.txt", source);
+
+    report->summaries.push_back(readSummary);
+    const std::vector<std::string> flightLines = FlightSummaryLines(flight);
+    report->summaries.insert(report->summaries.end(), flightLines.begin(), flightLines.end());
+    report->changes.insert(report->changes.end(), parts.notes.begin(), parts.notes.end());
+    const WaypointFilePlan plan = PlanWaypointFile(offered, source, parts, flight,
+                                                   RouteNames(references), kinds, &state, report);
+
+    std::string contents = std::string(ToolCommentMark) +
+                           "your own lines stay when a source "
+                           "is imported again (see " +
+                           SourceStateFile + ")\n" +
+                           "# NAME LATITUDE LONGITUDE KIND [ELEVATION [END1-LAT END1-LON END2-LAT "
+                           "END2-LON]]\n";
+    for (const std::string& line : plan.lines) {
+        contents += line;
+    }
     std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report->error)) {
+    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
+        !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
+                     &report->error)) {
         report->ok = false;
         return;
     }
@@ -222,16 +161,27 @@ void WriteWaypoints(const std::vector<ImportedWaypoint>& offered, const ImportOp
     // Read back as the program will.
     ResetWaypointTable();
     const bool loaded = LoadWaypoints();
-    bool same = loaded && WaypointTable.count == static_cast<int>(waypoints.size());
-    for (int i = 0; same && i < WaypointTable.count; ++i) {
-        same = Utf8Of(WaypointTable.name[i]) == waypoints[static_cast<std::size_t>(i)].name;
-    }
-    if (!same) {
+    if (!loaded || WaypointTable.count != plan.entries) {
         report->ok = false;
         report->error = path + " does not load back as written";
     }
+    for (const std::string& line : BrokenRoutes(references)) {
+        report->changes.push_back(line);
+        report->ok = false;
+        report->error = "a route no longer holds after the import (listed above)";
+    }
+    int airfields = 0;
+    int counted[3] = {0, 0, 0}; // by RunwayEndsFrom of what was written
+    for (const ImportedWaypoint& waypoint : plan.written) {
+        if (waypoint.kind == 'A') {
+            ++airfields;
+            ++counted[static_cast<int>(waypoint.hasRunway ? waypoint.runwayFrom
+                                                          : RunwayEndsFrom::None)];
+        }
+    }
     report->summaries.push_back(
-        readSummary + "; " + path + ": " + std::to_string(waypoints.size()) + " written (" +
+        path + ": " + std::to_string(plan.entries) + " waypoints (" +
+        std::to_string(plan.entries - static_cast<int>(plan.written.size())) + " your own; " +
         std::to_string(airfields) +
         " airfields: " + std::to_string(counted[static_cast<int>(RunwayEndsFrom::Surveyed)]) +
         " with surveyed runway ends, " +

@@ -17,12 +17,18 @@
 // Where an airfield's runway ends come from.
 enum class RunwayEndsFrom { None, Surveyed, Laid };
 
+// The groups --kinds chooses from: airfields and outlanding fields, the
+// other points, radio beacons.
+enum class WaypointGroup { Landable, Turnpoint, Navaid };
+
 struct ImportedWaypoint {
+    std::string id;    // unique in its source (see AssignIds)
     std::string file;  // the source file when not the input
     int line;          // in the source file
     std::string given; // the name in the source: CUP code or name, airport or navaid ident
     std::string name;  // as written: at most 19 characters, unique
     char kind;         // 'A' airfield, 'V' beacon, 'R' plain point
+    WaypointGroup group;
     GeoPoint position;
     std::optional<double> elevationFeet; // airfields only
     RunwayEndsFrom runwayFrom;
@@ -43,18 +49,16 @@ void RunwayEnds(GeoPoint midpoint, double directionDegrees, double metres, GeoPo
 // surveyed ones of runways (when given and matched), else laid out.
 std::vector<ImportedWaypoint> CupWaypoints(const CupFile& cup, const RunwayTable* runways);
 
-// The waypoints to write, in the order written, named, with what was
-// changed or dropped listed in report.
-std::vector<ImportedWaypoint> SelectWaypoints(std::vector<ImportedWaypoint> offered,
-                                              const ImportOptions& options, ToolReport* report);
-
 // The line of one waypoint in waypoints.txt, line feed included.
 std::string WaypointLine(const ImportedWaypoint& waypoint);
 
-// Selects from the offered waypoints, writes options.directory/waypoints.txt
-// and reads it back through the system's loader; the summary names the
-// source as readSummary says and counts the airfields by their runway ends.
-void WriteWaypoints(const std::vector<ImportedWaypoint>& offered, const ImportOptions& options,
+// Chooses from the offered waypoints by the flight, merges them into
+// options.directory/waypoints.txt beside the pilot's lines and the other
+// sources' (remembered in sources.txt), reads the file back through the
+// system's loader and checks that the routes still hold; the summary names
+// the source as readSummary says and counts the airfields by their runway
+// ends.
+void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& options,
                     const std::string& readSummary, ToolReport* report);
 
 // The text of a source file as UTF-8; false, with the error in report.
