@@ -142,9 +142,9 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     std::string contents = std::string(ToolCommentMark) +
                            "your own lines stay when a source "
                            "is imported again (see " +
-                           SourceStateFile + ")\n" +
-                           "# NAME LATITUDE LONGITUDE KIND [ELEVATION [END1-LAT END1-LON END2-LAT "
-                           "END2-LON]]\n";
+                           SourceStateFile + ")\n" + ToolCommentMark +
+                           "NAME LATITUDE LONGITUDE KIND [ELEVATION [END1-LAT "
+                           "END1-LON END2-LAT END2-LON]]\n";
     for (const std::string& line : plan.lines) {
         contents += line;
     }
