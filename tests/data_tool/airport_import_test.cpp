@@ -101,4 +101,25 @@ TEST_F(AirportImport, TypesChooseHeliportsAndSeaplaneBasesButNeverClosed) {
         << noRunways.output;
 }
 
+TEST_F(AirportImport, KindsKeepOnlyTheGroupsNamed) {
+    const ProgramOutput run =
+        Import("--navaids " + FixturePath("navaids.csv") + " --kinds navaids");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Load();
+    EXPECT_EQ(WaypointTable.count, 3) << run.output;
+    EXPECT_GE(IndexOf(L"SAV"), 0);
+    EXPECT_GE(IndexOf(L"LSGK"), 0); // the locator, its name free now
+    EXPECT_EQ(WaypointTable.kind[IndexOf(L"LSGK")], 7);
+    EXPECT_NE(run.output.find("3 waypoints left out by --kinds (landable)"), std::string::npos)
+        << run.output;
+
+    for (const char* wrong : {"--kinds landable,bogus", "--kinds navaids,navaids", "--kinds ''"}) {
+        const ProgramOutput refused = Import(wrong);
+        EXPECT_EQ(refused.exitCode, 2) << wrong;
+        EXPECT_NE(refused.output.find("--kinds: a list of landable, turnpoints, navaids"),
+                  std::string::npos)
+            << refused.output;
+    }
+}
+
 } // namespace

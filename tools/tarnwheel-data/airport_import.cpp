@@ -69,6 +69,7 @@ bool AirportWaypoints(const std::string& text, const std::vector<std::string>& t
         waypoint.line = record.line;
         waypoint.given = f[0];
         waypoint.kind = 'A';
+        waypoint.group = WaypointGroup::Landable;
         double feet = 0.0;
         if (CsvNumber(f[4], &feet)) {
             waypoint.elevationFeet = feet;
@@ -103,6 +104,7 @@ bool NavaidWaypoints(const std::string& text, std::vector<ImportedWaypoint>* way
         waypoint.line = record.line;
         waypoint.given = f[0];
         waypoint.kind = 'V';
+        waypoint.group = WaypointGroup::Navaid;
         waypoints->push_back(waypoint);
     };
     return ReadCsvTable(LinesOf(text), columns, visit, error);

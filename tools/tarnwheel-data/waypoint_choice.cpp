@@ -111,6 +111,28 @@ std::string UniqueName(const std::string& base, std::set<std::string>* taken) {
     return name;
 }
 
+std::vector<std::pair<std::string, GeoPoint>>
+OfferedNames(const std::vector<ImportedWaypoint>& offered, const SourceState& state,
+             const std::string& source) {
+    std::map<std::string, std::string> lastName;
+    for (const SourceRecord& record : state.records) {
+        if (record.dataFile == "waypoints.txt" && record.source == source) {
+            for (const SourceEntry& entry : record.wrote) {
+                lastName[entry.id] = LineName(entry.line);
+            }
+        }
+    }
+    std::vector<std::pair<std::string, GeoPoint>> names;
+    for (const ImportedWaypoint& waypoint : offered) {
+        const auto last = lastName.find(waypoint.id);
+        names.emplace_back(last != lastName.end()
+                               ? last->second
+                               : FirstCharacters(BaseName(waypoint.given), NameLength - 1),
+                           waypoint.position);
+    }
+    return names;
+}
+
 bool ReadWrittenLine(const std::string& line, ImportedWaypoint* waypoint) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.size() < 4 || fields[3].size() != 1 ||

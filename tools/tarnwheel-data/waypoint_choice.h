@@ -28,6 +28,13 @@ std::string BaseName(const std::string& given);
 // back so that base and number together stay within 19.
 std::string UniqueName(const std::string& base, std::set<std::string>* taken);
 
+// The name each offered waypoint (ids assigned) is first in line for: the
+// one its source's last import gave it, else its given name made fit; of
+// several with one name the first in the file.
+std::vector<std::pair<std::string, GeoPoint>>
+OfferedNames(const std::vector<ImportedWaypoint>& offered, const SourceState& state,
+             const std::string& source);
+
 // A waypoint line the tool wrote, read back; false when it is not one.
 bool ReadWrittenLine(const std::string& line, ImportedWaypoint* waypoint);
 

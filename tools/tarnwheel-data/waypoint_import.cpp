@@ -97,13 +97,23 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
         return;
     }
     AssignIds(&offered);
+    SourceState state;
+    if (!ReadSourceState(options.directory, &state, &report->error)) {
+        report->ok = false;
+        return;
+    }
+    const std::string source = SourceNameOf(options.input);
+    // The flight and the routes, against waypoints.txt as it stands and the
+    // names this import writes.
+    FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
+                          options.corridorNm};
     std::vector<GeoPoint> positions;
     for (const ImportedWaypoint& waypoint : offered) {
         positions.push_back(waypoint.position);
     }
-    // The flight and the routes, against waypoints.txt as it stands.
-    const FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
-                                options.corridorNm};
+    for (const auto& [name, position] : OfferedNames(offered, state, source)) {
+        request.offeredPoints.emplace(name, position);
+    }
     FlightChoice flight;
     if (!ChooseFlight(request, positions, &flight, &report->error)) {
         report->ok = false;
@@ -118,13 +128,7 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
             kinds.push_back(group);
         }
     }
-    SourceState state;
-    if (!ReadSourceState(options.directory, &state, &report->error)) {
-        report->ok = false;
-        return;
-    }
     const std::string path = JoinPath(options.directory, "waypoints.txt");
-    const std::string source = SourceNameOf(options.input);
     std::string old;
     ReadWholeFile(path, &old);
     if (old == NewWaypointsFileText) {
