@@ -3,6 +3,7 @@
 #include "program_files.h"
 #include "text_fields.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -25,7 +26,14 @@ bool IsDataLine(const std::string& line) {
 
 std::string SourceNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The state file's fields end at a tab, its lines at a line feed.
+    for (char& c : name) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return name;
 }
 
 bool ReadSourceState(const std::string& directory, SourceState* state, std::string* error) {
@@ -100,70 +108,127 @@ std::string LineName(const std::string& line) {
 }
 
 DataFileParts SplitDataFile(const std::string& text, const SourceState& state,
-                            const std::string& dataFile, const std::string& source) {
+                            const std::string& dataFile, const std::vector<std::string>& sources) {
     DataFileParts parts;
+    const auto importing = [&](const std::string& source) {
+        return std::find(sources.begin(), sources.end(), source) != sources.end();
+    };
     // Which source wrote each line standing unchanged.
     std::map<std::string, std::pair<int, std::string>> writer;
     bool known = false;
-    int own = -1;
     for (std::size_t r = 0; r < state.records.size(); ++r) {
         const SourceRecord& record = state.records[r];
         if (record.dataFile != dataFile) {
             continue;
         }
         known = true;
-        if (record.source == source) {
-            own = static_cast<int>(r);
-        }
         for (const SourceEntry& entry : record.wrote) {
             writer.emplace(entry.line, std::make_pair(static_cast<int>(r), entry.id));
         }
     }
     const std::vector<std::string> lines = LinesOf(WithoutByteOrderMark(text));
-    // A file written before the state file: its lines are the source's when
-    // its header names this source.
-    bool oldOwnFile = false;
+    // A file written before the state file is the import's whole when its
+    // header names a source being imported.
     if (!known && !lines.empty() && lines[0].find(OldHeaderMark) != std::string::npos) {
-        oldOwnFile = SourceNameOf(lines[0].substr(lines[0].rfind(' ') + 1)) == source;
+        const std::size_t from = lines[0].find(" from ");
+        std::string named = from == std::string::npos ? "" : lines[0].substr(from + 6);
+        while (!named.empty()) {
+            const std::size_t comma = named.find(", ");
+            if (importing(SourceNameOf(named.substr(0, comma)))) {
+                return parts;
+            }
+            named = comma == std::string::npos ? "" : named.substr(comma + 2);
+        }
     }
-    std::set<std::string> standing;   // own lines still unchanged
+    std::set<std::string> standing;   // (record, line) of the importing sources, unchanged
     std::set<std::string> pilotNames; // names of the pilot's data lines
+    std::vector<std::string> notes;   // the tool's notes above the line that follows
     for (std::string line : lines) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
+        if (line.rfind(ToolNoteMark, 0) == 0) {
+            notes.push_back(line);
+            continue;
         }
         if (IsToolComment(line)) {
             continue;
         }
         const auto found = writer.find(line);
-        if (found != writer.end() && found->second.first == own) {
-            standing.insert(line);
+        const bool own =
+            found != writer.end() &&
+            importing(state.records[static_cast<std::size_t>(found->second.first)].source);
+        if (own) {
+            standing.insert(std::to_string(found->second.first) + "\n" + line);
         } else if (found != writer.end()) {
-            parts.imported.push_back(StandingLine{line, found->second.first, found->second.second});
-        } else if (oldOwnFile && IsDataLine(line)) {
-            continue;
+            parts.imported.push_back(
+                StandingLine{line, found->second.first, found->second.second, notes});
         } else {
             parts.pilotLines.push_back(line);
             if (IsDataLine(line)) {
                 pilotNames.insert(LineName(line));
             }
         }
+        notes.clear();
     }
-    if (own < 0) {
-        return parts;
-    }
-    const SourceRecord& record = state.records[static_cast<std::size_t>(own)];
-    std::vector<SourceEntry> held = record.held;
-    for (const SourceEntry& entry : record.wrote) {
-        if (standing.count(entry.line) == 0) {
-            held.push_back(SourceEntry{entry.id, LineName(entry.line)});
+    for (std::size_t r = 0; r < state.records.size(); ++r) {
+        const SourceRecord& record = state.records[r];
+        if (record.dataFile != dataFile || !importing(record.source)) {
+            continue;
+        }
+        std::vector<SourceEntry>& held = parts.held[record.source];
+        held = record.held;
+        for (const SourceEntry& entry : record.wrote) {
+            if (standing.count(std::to_string(r) + "\n" + entry.line) == 0) {
+                held.push_back(SourceEntry{entry.id, LineName(entry.line)});
+            }
+        }
+        for (const SourceEntry& entry : held) {
+            parts.notes.push_back(pilotNames.count(entry.line) != 0
+                                      ? "kept your edit of " + entry.line
+                                      : "left out " + entry.line + ", which you deleted");
         }
     }
-    for (const SourceEntry& entry : held) {
-        parts.held.push_back(entry);
-        parts.notes.push_back(pilotNames.count(entry.line) != 0
-                                  ? "kept your edit of " + entry.line
-                                  : "left out " + entry.line + ", which you deleted");
-    }
     return parts;
+}
+
+const std::vector<SourceEntry>& HeldOf(const DataFileParts& parts, const std::string& source) {
+    static const std::vector<SourceEntry> none;
+    const auto found = parts.held.find(source);
+    return found == parts.held.end() ? none : found->second;
+}
+
+void KeepOtherSources(SourceState* state, const std::string& dataFile,
+                      const std::vector<std::string>& importing, const DataFileParts& parts,
+                      const std::map<std::pair<int, std::string>, std::string>& written) {
+    std::set<std::pair<int, std::string>> standing;
+    for (const StandingLine& line : parts.imported) {
+        standing.insert({line.record, line.id});
+    }
+    for (std::size_t r = 0; r < state->records.size(); ++r) {
+        SourceRecord& record = state->records[r];
+        if (record.dataFile != dataFile ||
+            std::find(importing.begin(), importing.end(), record.source) != importing.end()) {
+            continue;
+        }
+        std::vector<SourceEntry> now;
+        for (const SourceEntry& entry : record.wrote) {
+            const std::pair<int, std::string> key{static_cast<int>(r), entry.id};
+            const auto line = written.find(key);
+            if (line != written.end()) {
+                now.push_back(SourceEntry{entry.id, line->second});
+            } else if (standing.count(key) == 0) {
+                now.push_back(entry);
+            }
+        }
+        record.wrote = now;
+    }
+}
+
+bool IsEntryLine(const std::string& line, bool leadingSpacesAllowed) {
+    if (line.size() < 3 || line[0] == '#') {
+        return false;
+    }
+    const std::size_t name = leadingSpacesAllowed ? line.find_first_not_of(' ') : 0;
+    return name != std::string::npos && line[name] != '\t' && line[name] != ' ';
 }

@@ -5,7 +5,9 @@
 // data file that no source wrote are the pilot's own.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr const char* SourceStateFile = "sources.txt";
@@ -43,22 +45,42 @@ std::string LineName(const std::string& line);
 
 // Comment lines the tool writes at the top of a data file begin so.
 inline constexpr const char* ToolCommentMark = "# tarnwheel-data: ";
+// A comment the tool writes above one entry begins so: it stays with the
+// entry while the entry stands, and goes with it.
+inline constexpr const char* ToolNoteMark = "# tarnwheel-data | ";
 
 // A data file's lines as the sources left them.
 struct StandingLine {
     std::string text;
     int record; // into SourceState.records
     std::string id;
+    std::vector<std::string> notes; // the tool's notes just above it
 };
 struct DataFileParts {
     std::vector<std::string> pilotLines; // the pilot's lines and comments, in order
     std::vector<StandingLine> imported;  // what other sources wrote, unchanged, in order
-    std::vector<SourceEntry> held;       // of the importing source: not to write again
-    std::vector<std::string> notes;      // the pilot's edits and deletions kept
+    // Of each importing source: what not to write again.
+    std::map<std::string, std::vector<SourceEntry>> held;
+    std::vector<std::string> notes; // the pilot's edits and deletions kept
 };
 
-// Splits the text of a data file for an import of source: its own lines of
-// the last import go (to be replaced), lines the pilot changed or deleted
+// Splits the text of a data file for an import of sources: their own lines
+// of the last import go (to be replaced), lines the pilot changed or deleted
 // since are held, everything else stays.
 DataFileParts SplitDataFile(const std::string& text, const SourceState& state,
-                            const std::string& dataFile, const std::string& source);
+                            const std::string& dataFile, const std::vector<std::string>& sources);
+
+// What the source's last import wrote and the pilot has changed or deleted.
+const std::vector<SourceEntry>& HeldOf(const DataFileParts& parts, const std::string& source);
+
+// The records of other sources than the importing ones after an import:
+// each standing line as now written (written: by record and id, the line),
+// those not written gone (the room was needed), and the lines the pilot
+// changed still recorded, so that their next import knows them.
+void KeepOtherSources(SourceState* state, const std::string& dataFile,
+                      const std::vector<std::string>& importing, const DataFileParts& parts,
+                      const std::map<std::pair<int, std::string>, std::string>& written);
+
+// Whether the program's loader takes a line of waypoints.txt or zones.txt
+// as an entry: not a comment, at least 3 characters, a name at its start.
+bool IsEntryLine(const std::string& line, bool leadingSpacesAllowed);

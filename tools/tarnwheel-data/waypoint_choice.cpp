@@ -182,7 +182,7 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
     int pilotEntries = 0;
     int pilotRunwayEnd = 0; // 1 + the index of the pilot's last line with a runway
     for (const std::string& line : parts.pilotLines) {
-        if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos) {
+        if (!IsEntryLine(line, true)) {
             continue;
         }
         ++pilotEntries;
@@ -206,7 +206,7 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
         pool.push_back(entry);
     }
     std::set<std::string> held;
-    for (const SourceEntry& entry : parts.held) {
+    for (const SourceEntry& entry : HeldOf(parts, source)) {
         held.insert(entry.id);
     }
     std::map<WaypointGroup, int> leftOutByKind;
@@ -393,32 +393,9 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
             plan.lines.push_back(line + "\n");
         }
     }
-    // Other sources: their standing lines as now written, those the room
-    // was needed for gone; lines the pilot changed stay recorded, so that
-    // their next import still knows them.
-    std::set<std::pair<int, std::string>> standing;
-    for (const StandingLine& line : parts.imported) {
-        standing.insert({line.record, line.id});
-    }
-    for (std::size_t r = 0; r < state->records.size(); ++r) {
-        SourceRecord& record = state->records[r];
-        if (record.dataFile != "waypoints.txt" || static_cast<int>(r) == ownIndex) {
-            continue;
-        }
-        std::vector<SourceEntry> now;
-        for (const SourceEntry& entry : record.wrote) {
-            const std::pair<int, std::string> key{static_cast<int>(r), entry.id};
-            const auto written = kept.find(key);
-            if (written != kept.end()) {
-                now.push_back(SourceEntry{entry.id, written->second});
-            } else if (standing.count(key) == 0) {
-                now.push_back(entry);
-            }
-        }
-        record.wrote = now;
-    }
+    KeepOtherSources(state, "waypoints.txt", {source}, parts, kept);
     state->records[static_cast<std::size_t>(ownIndex)].wrote = ownWrote;
-    state->records[static_cast<std::size_t>(ownIndex)].held = parts.held;
+    state->records[static_cast<std::size_t>(ownIndex)].held = HeldOf(parts, source);
     plan.entries = pilotEntries + static_cast<int>(pool.size());
     return plan;
 }

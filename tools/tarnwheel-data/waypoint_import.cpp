@@ -134,7 +134,7 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     if (old == NewWaypointsFileText) {
         old.clear(); // the comments of a new directory give way to the import's
     }
-    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "waypoints.txt", source);
+    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "waypoints.txt", {source});
 
     report->summaries.push_back(readSummary);
     const std::vector<std::string> flightLines = FlightSummaryLines(flight);
