@@ -196,7 +196,8 @@ TEST_F(OpenAirImport, ClassesAndLimitsThroughTheLoader) {
     // The long name goes on in the third field.
     EXPECT_STREQ(Zone(L"Sector_Anticlockwis")->text3, L"e");
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Valley Above Ground\": floor 1000ft AGL placed at 2500 ft (ground 1500 ft)"),
+    EXPECT_NE(changes.find(
+                  "\"Valley Above Ground\": floor 1000ft AGL placed at 2500 ft (ground 1500 ft)"),
               std::string::npos)
         << changes;
     EXPECT_NE(changes.find("class \"GP\" written as M"), std::string::npos) << changes;
@@ -278,24 +279,27 @@ TEST_F(OpenAirImport, ArcsRunInTheirDirection) {
     }
 }
 
-TEST(OutlineSimplify, LaidAroundTheDroppedBulge) {
+TEST(OutlineSimplify, LaidAroundTheBulgeAndIntoTheNotch) {
     // A square of 0.1 degree with one vertex pushed out 0.01 degree of
-    // latitude (about 0.6 NM) in the middle of its north side.
-    const std::vector<GeoPoint> truth = {
-        {46.0, 7.0}, {46.1, 7.0}, {46.11, 7.05}, {46.1, 7.1}, {46.0, 7.1}};
-    const std::vector<int> order = EliminationOrder(truth);
-    ASSERT_EQ(order.size(), truth.size());
-    EXPECT_EQ(order[0], 2); // the bulge has the least area
+    // latitude (about 0.6 NM) in the middle of its north side, and one
+    // pushed in as far in the middle of its south side.
+    const std::vector<GeoPoint> truth = {{46.0, 7.0}, {46.1, 7.0}, {46.11, 7.05},
+                                         {46.1, 7.1}, {46.0, 7.1}, {46.01, 7.05}};
     const double bulge = DistanceMetres({46.1, 7.05}, {46.11, 7.05});
-    // Dropping the vertex cuts the bulge off; laying the square around it
-    // moves the north side out past it.
-    EXPECT_NEAR(UncoveredMetres(truth, KeepVertices(truth, order, 4)), bulge, 5.0);
-    const std::vector<GeoPoint> around = OutlineAround(truth, order, 4);
+    // The notch is filled first (it only adds area), then the bulge is
+    // taken in by a side extended.
+    std::vector<GeoPoint> around = OutlineAround(truth, 5);
+    ASSERT_EQ(around.size(), 5u);
+    EXPECT_LE(UncoveredMetres(truth, around), CoverToleranceMetres);
+    const double half = DistanceMetres({46.1, 7.0}, {46.1, 7.05});
+    EXPECT_NEAR(ExcessMetres(truth, around), bulge * std::cos(std::atan(bulge / half)), 5.0);
+    around = OutlineAround(truth, 4);
     ASSERT_EQ(around.size(), 4u);
     EXPECT_LE(UncoveredMetres(truth, around), CoverToleranceMetres);
-    // Its north corners lie about a bulge's height from the bulge's sides.
-    EXPECT_GT(ExcessMetres(truth, around), 0.9 * bulge);
-    EXPECT_LE(ExcessMetres(truth, around), bulge + 5.0);
+    EXPECT_LE(ExcessMetres(truth, around), 2.0 * bulge);
+    // A vertex simply dropped cuts the bulge off.
+    const std::vector<GeoPoint> cut = {{46.0, 7.0}, {46.1, 7.0}, {46.1, 7.1}, {46.0, 7.1}};
+    EXPECT_NEAR(UncoveredMetres(truth, cut), bulge, 5.0);
     EXPECT_LT(UncoveredMetres(truth, truth), 0.001);
 }
 
@@ -388,14 +392,17 @@ TEST_F(OpenAirText, TypesComeFromAYAndTheWordIsKept) {
 
 TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
     const std::string zones = SquareZone("Valley", 46.0, 7.0, 0.1, "1000ft AGL", "2000ft AGL") +
-                              SquareZone("High Up", 46.2, 7.0, 0.1, "FL200", "FL300");
+                              SquareZone("High Up", 46.2, 7.0, 0.1, "FL200", "FL300") +
+                              SquareZone("At Below", 46.4, 7.0, 0.1, "FL195", "FL245") +
+                              SquareZone("Just Under", 46.6, 7.0, 0.1, "19499ft", "FL245");
     ImportOptions options;
     options.groundLowFeet = 500.0;
     options.groundHighFeet = 3000.0;
     options.belowFeet = 19500.0;
     ToolReport report = ImportText(zones, options);
     ASSERT_TRUE(report.ok) << report.error;
-    ASSERT_EQ(ZoneTable.count, 1);
+    ASSERT_EQ(ZoneTable.count, 2);
+    EXPECT_STREQ(ZoneTable.zone[1].name, L"Just_Under");
     EXPECT_EQ(ZoneTable.zone[0].floor, 1500);
     EXPECT_EQ(ZoneTable.zone[0].ceiling, 5000);
     const std::string changes = Changes(report);
@@ -406,7 +413,7 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
               std::string::npos)
         << changes;
     EXPECT_NE(
-        Summary(report).find("1 zones left out with their floor at or above --below 19500 ft"),
+        Summary(report).find("2 zones left out with their floor at or above --below 19500 ft"),
         std::string::npos)
         << Summary(report);
 
@@ -417,7 +424,7 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
     near.radiusNm = 100.0;
     report = ImportText(zones + SquareZone("Far Away", 50.0, 7.0, 0.1, "500ft AGL"), near);
     ASSERT_TRUE(report.ok) << report.error;
-    ASSERT_EQ(ZoneTable.count, 2);
+    ASSERT_EQ(ZoneTable.count, 4);
     EXPECT_EQ(ZoneTable.zone[0].floor, 1000);
     EXPECT_EQ(ZoneTable.zone[0].ceiling, 6100);
     EXPECT_NE(Summary(report).find("ground under AGL limits: floors 0 ft, ceilings 4100 ft (the "
@@ -588,6 +595,22 @@ TEST_F(OpenAirText, AZoneCrossedByTheRouteAmongCloserZonesAroundTheCentre) {
     EXPECT_STREQ(ZoneTable.zone[ZoneTable.count - 1].name, L"On_Route_2");
 }
 
+// The program draws a zone only while its first vertex lies within a degree
+// of latitude and two of longitude of the aircraft: a long zone the route
+// crosses at its far end starts at the vertex nearest the route.
+TEST_F(OpenAirText, AZoneStartsAtItsVertexNearestTheRoute) {
+    Write("waypoints.txt", "START 46.0 8.9 A 1000\nGOAL 46.0 9.8 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const ToolReport report = ImportText("AC R\nAN Long Range\nAL SFC\nAH FL95\n"
+                                         "DP 44:30:00 N 009:12:00 E\nDP 44:30:00 N 009:24:00 E\n"
+                                         "DP 46:06:00 N 009:24:00 E\nDP 46:06:00 N 009:12:00 E\n");
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 1);
+    EXPECT_EQ(ZoneTable.zone[0].vertexCount, 4);
+    EXPECT_EQ(ZoneTable.zone[0].latitude[0], 46.1f);
+    EXPECT_EQ(ZoneTable.zone[0].latitude[2], 44.5f);
+}
+
 TEST_F(OpenAirText, AZoneNearTheRouteThatDoesNotFitFailsTheImport) {
     // 205 zones within 20 NM of the leg: five cannot be written.
     Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
@@ -662,6 +685,22 @@ TEST(OpenAirOptions, FilesRoutesGroundAndBelow) {
     EXPECT_EQ(options.import.groundHighFeet, 3000.0);
     EXPECT_EQ(options.import.belowFeet, 9500.0);
     EXPECT_EQ(options.import.corridorNm, 10.0);
+    const struct {
+        const char* text;
+        double feet; // 0: refused
+    } belows[] = {{"9500", 9500.0}, {"9500ft", 9500.0}, {"FL95", 9500.0}, {"FL095", 9500.0},
+                  {"fl95", 9500.0}, {"FL195", 19500.0}, {"FL", 0.0},      {"high", 0.0},
+                  {"95FL", 0.0},    {"0", 0.0},         {"-500", 0.0},    {"FL0", 0.0}};
+    for (const auto& row : belows) {
+        const char* argv[] = {"tarnwheel-data", "import-openair", "a.txt", "--dir",
+                              "/tmp",           "--below",        row.text};
+        DataOptions parsed;
+        const bool ok = ParseDataOptions(7, const_cast<char**>(argv), &parsed, &error);
+        EXPECT_EQ(ok, row.feet > 0.0) << row.text;
+        if (ok) {
+            EXPECT_EQ(parsed.import.belowFeet, row.feet) << row.text;
+        }
+    }
     for (const char* ground : {"3000,500", "x", "500,"}) {
         const char* wrong[] = {"tarnwheel-data", "import-openair", "a.txt", "--dir",
                                "/tmp",           "--ground",       ground};

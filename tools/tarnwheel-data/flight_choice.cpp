@@ -172,6 +172,12 @@ double OutlineDistanceMetres(const FlightChoice& choice, const std::vector<GeoPo
         const PlanePoint centre = ToPlane(plane, choice.centre);
         return InsideOutline(centre, shape) ? 0.0 : DistanceToOutline(centre, shape);
     }
+    // The least of: each route point to the outline, each outline point to
+    // each leg; 0 when a route point lies inside or a leg crosses an edge.
+    double reach = 0.0; // of the outline from its middle
+    for (const PlanePoint& p : shape) {
+        reach = std::max(reach, PlaneDistance(p, PlanePoint{0.0, 0.0}));
+    }
     double nearest = std::numeric_limits<double>::infinity();
     for (const FlightRoute& route : choice.routes) {
         const std::vector<PlanePoint> points = ProjectedPoints(plane, route.points);
@@ -179,10 +185,20 @@ double OutlineDistanceMetres(const FlightChoice& choice, const std::vector<GeoPo
             if (InsideOutline(points[k], shape)) {
                 return 0.0;
             }
+            nearest = std::min(nearest, DistanceToOutline(points[k], shape));
             const PlanePoint& next = points[k + 1 < points.size() ? k + 1 : k];
+            // A leg that passes the outline's circle farther than the
+            // nearest so far has nothing nearer.
+            if (DistanceToSegment(PlanePoint{0.0, 0.0}, points[k], next) - reach >= nearest) {
+                continue;
+            }
             for (std::size_t i = 0; i < shape.size(); ++i) {
-                nearest = std::min(nearest, SegmentDistance(points[k], next, shape[i],
-                                                            shape[(i + 1) % shape.size()]));
+                const PlanePoint& a = shape[i];
+                const PlanePoint& b = shape[(i + 1) % shape.size()];
+                if (SegmentsCross(points[k], next, a, b)) {
+                    return 0.0;
+                }
+                nearest = std::min(nearest, DistanceToSegment(a, points[k], next));
             }
         }
     }

@@ -93,6 +93,12 @@ double ArcStepDegrees(double metres) {
     return std::clamp(2.0 * half * 180.0 / M_PI, 0.1, 2.0);
 }
 
+// Whether two points lie within about a metre of each other.
+bool WithinAMetre(GeoPoint a, GeoPoint b) {
+    const PlanePoint offset = ToPlane(LocalPlane{a}, b);
+    return offset.x * offset.x + offset.y * offset.y < 1.0;
+}
+
 // The state of the records of one airspace: the V variables and the
 // outline so far.
 struct Builder {
@@ -309,12 +315,12 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
         std::vector<GeoPoint>& outline = airspace.outline;
         std::vector<GeoPoint> distinct;
         for (const GeoPoint& point : outline) {
-            if (distinct.empty() || DistanceMetres(distinct.back(), point) >= 1.0) {
+            if (distinct.empty() || !WithinAMetre(distinct.back(), point)) {
                 distinct.push_back(point);
             }
         }
         outline = distinct;
-        while (outline.size() > 1 && DistanceMetres(outline.front(), outline.back()) < 1.0) {
+        while (outline.size() > 1 && WithinAMetre(outline.front(), outline.back())) {
             outline.pop_back();
         }
     }

@@ -23,18 +23,24 @@ bool ParseCentre(const std::string& text, GeoPoint* centre) {
            std::fabs(centre->latitude) <= 90.0 && std::fabs(centre->longitude) <= 180.0;
 }
 
-// Feet, or a flight level: FL95, FL095.
+// Feet (9500, 9500ft), or a flight level (FL95, FL095); above 0, for a
+// limit at or below the ground would leave out every zone.
 bool ParseAltitude(const std::string& text, double* feet) {
     if (text.size() > 2 && (text[0] == 'F' || text[0] == 'f') &&
         (text[1] == 'L' || text[1] == 'l')) {
         double level = 0.0;
-        if (!ParseDouble(text.substr(2), &level)) {
+        if (!ParseDouble(text.substr(2), &level) || level <= 0.0) {
             return false;
         }
         *feet = level * 100.0;
         return true;
     }
-    return ParseDouble(text, feet);
+    std::string number = text;
+    if (number.size() > 2 &&
+        (number.substr(number.size() - 2) == "ft" || number.substr(number.size() - 2) == "FT")) {
+        number.resize(number.size() - 2);
+    }
+    return ParseDouble(number, feet) && *feet > 0.0;
 }
 
 bool IsDate(const std::string& text) {

@@ -8,57 +8,118 @@
 
 namespace {
 
-double TriangleArea(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
-    return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+double Cross(PlanePoint o, PlanePoint a, PlanePoint b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Indices of the k vertices kept, in outline order.
-std::vector<std::size_t> KeptIndices(std::size_t size, const std::vector<int>& order, int k) {
-    std::vector<bool> kept(size, false);
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(k, 0)), order.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        kept[static_cast<std::size_t>(order[order.size() - 1 - i])] = true;
-    }
-    std::vector<std::size_t> result;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (kept[i]) {
-            result.push_back(i);
-        }
-    }
-    return result;
-}
-
-struct Edge {
-    PlanePoint normal; // outward, unit length
-    double offset;     // normal . q of the moved edge's line
-    PlanePoint end;    // the kept vertex the edge ends at
+// The outline as it is simplified: a ring of the points still in it.
+struct Ring {
+    std::vector<PlanePoint> point;
+    std::vector<std::size_t> before;
+    std::vector<std::size_t> after;
+    std::vector<char> alive;
+    std::vector<double> dropCost;     // dropping the vertex: inf unless it turns inwards
+    std::vector<double> collapseCost; // its edge to the next replaced by one point
+    std::vector<PlanePoint> collapsePoint;
+    std::size_t count;
+    std::size_t start; // a point still in it
 };
 
-// The vertex where edge a and the edge b after it meet, moved out.
-PlanePoint Corner(const Edge& a, const Edge& b, double extra) {
-    const double ca = a.offset + extra;
-    const double cb = b.offset + extra;
-    const double det = a.normal.x * b.normal.y - a.normal.y * b.normal.x;
-    const double turnCos = a.normal.x * b.normal.x + a.normal.y * b.normal.y;
-    // Nearly in line (either way round): both edges moved out by the larger
-    // offset along their mean normal, so neither line is crossed inwards.
-    if (std::fabs(det) < 0.1 && turnCos > 0.0) {
-        PlanePoint mean{a.normal.x + b.normal.x, a.normal.y + b.normal.y};
-        const double length = std::hypot(mean.x, mean.y);
-        mean = PlanePoint{mean.x / length, mean.y / length};
-        const double along = a.end.x * a.normal.x + a.end.y * a.normal.y;
-        const double alongB = a.end.x * b.normal.x + a.end.y * b.normal.y;
-        const double out =
-            std::max(ca - along, cb - alongB) / (mean.x * a.normal.x + mean.y * a.normal.y);
-        return PlanePoint{a.end.x + mean.x * out, a.end.y + mean.y * out};
+constexpr double Never = std::numeric_limits<double>::infinity();
+
+// The costs of the two steps at vertex i, in an anticlockwise ring.
+void Price(Ring& ring, std::size_t i) {
+    const std::size_t u = ring.before[i];
+    const std::size_t w = ring.after[i];
+    const std::size_t x = ring.after[w];
+    const PlanePoint& pu = ring.point[u];
+    const PlanePoint& pv = ring.point[i];
+    const PlanePoint& pw = ring.point[w];
+    const PlanePoint& px = ring.point[x];
+    const double turn = Cross(pu, pv, pw);
+    ring.dropCost[i] = turn <= 0.0 ? -turn / 2.0 : Never;
+    ring.collapseCost[i] = Never;
+    if (x == u) {
+        return; // a triangle
     }
-    if (std::fabs(det) < 1e-9) {
-        // Turning back on itself: left to the check, which widens or boxes it.
-        const double out = ca - (a.end.x * a.normal.x + a.end.y * a.normal.y);
-        return PlanePoint{a.end.x + a.normal.x * out, a.end.y + a.normal.y * out};
+    // v + s (v - u) = w + t (w - x), with s and t at least 0.
+    const PlanePoint d1{pv.x - pu.x, pv.y - pu.y};
+    const PlanePoint d2{pw.x - px.x, pw.y - px.y};
+    const double det = d1.x * (-d2.y) - d1.y * (-d2.x);
+    if (std::fabs(det) < 1e-12) {
+        return;
     }
-    return PlanePoint{(ca * b.normal.y - cb * a.normal.y) / det,
-                      (a.normal.x * cb - b.normal.x * ca) / det};
+    const PlanePoint gap{pw.x - pv.x, pw.y - pv.y};
+    const double s = (gap.x * (-d2.y) - gap.y * (-d2.x)) / det;
+    const double t = (d1.x * gap.y - d1.y * gap.x) / det;
+    if (s < 0.0 || t < 0.0) {
+        return;
+    }
+    const PlanePoint p{pv.x + s * d1.x, pv.y + s * d1.y};
+    const double area = Cross(pv, pw, p); // negative: p lies outside the edge
+    if (area > 0.0) {
+        return;
+    }
+    ring.collapseCost[i] = -area / 2.0;
+    ring.collapsePoint[i] = p;
+}
+
+void PriceAround(Ring& ring, std::size_t i) {
+    std::size_t at = i;
+    for (int n = 0; n < 2; ++n) {
+        at = ring.before[at];
+    }
+    for (int n = 0; n < 5; ++n) {
+        Price(ring, at);
+        at = ring.after[at];
+    }
+}
+
+void Unlink(Ring& ring, std::size_t i) {
+    ring.after[ring.before[i]] = ring.after[i];
+    ring.before[ring.after[i]] = ring.before[i];
+    ring.alive[i] = 0;
+    ring.start = ring.after[i];
+    --ring.count;
+}
+
+// Simplifies the anticlockwise outline to k points, each step growing it;
+// false when no step grows it (left to the caller's last resort).
+bool Simplify(Ring& ring, std::size_t k) {
+    for (std::size_t i = 0; i < ring.point.size(); ++i) {
+        Price(ring, i);
+    }
+    while (ring.count > k) {
+        std::size_t best = 0;
+        double bestCost = Never;
+        bool collapse = false;
+        std::size_t i = ring.start;
+        for (std::size_t n = 0; n < ring.count; ++n, i = ring.after[i]) {
+            if (ring.dropCost[i] < bestCost) {
+                bestCost = ring.dropCost[i];
+                best = i;
+                collapse = false;
+            }
+            if (ring.collapseCost[i] < bestCost) {
+                bestCost = ring.collapseCost[i];
+                best = i;
+                collapse = true;
+            }
+        }
+        if (bestCost == Never) {
+            return false;
+        }
+        if (collapse) {
+            ring.point[best] = ring.collapsePoint[best];
+            Unlink(ring, ring.after[best]);
+            PriceAround(ring, best);
+        } else {
+            const std::size_t neighbour = ring.before[best];
+            Unlink(ring, best);
+            PriceAround(ring, neighbour);
+        }
+    }
+    return true;
 }
 
 std::vector<GeoPoint> Unprojected(const LocalPlane& plane, const std::vector<PlanePoint>& points) {
@@ -118,93 +179,41 @@ double Uncovered(const std::vector<PlanePoint>& truth, const std::vector<PlanePo
 
 } // namespace
 
-std::vector<int> EliminationOrder(const std::vector<GeoPoint>& outline) {
-    const LocalPlane plane{MiddleOf(outline)};
-    const std::vector<PlanePoint> points = ProjectedPoints(plane, outline);
-    std::vector<int> alive;
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-        alive.push_back(i);
-    }
-    std::vector<int> order;
-    // Each round removes the vertex of least area with its two neighbours
-    // of the outline as it stands; the last three go in any order.
-    while (alive.size() > 3) {
-        std::size_t least = 0;
-        double leastArea = std::numeric_limits<double>::infinity();
-        for (std::size_t k = 0; k < alive.size(); ++k) {
-            const PlanePoint& before = points[alive[(k + alive.size() - 1) % alive.size()]];
-            const PlanePoint& after = points[alive[(k + 1) % alive.size()]];
-            const double area = TriangleArea(before, points[alive[k]], after);
-            if (area < leastArea) {
-                leastArea = area;
-                least = k;
-            }
-        }
-        order.push_back(alive[least]);
-        alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(least));
-    }
-    order.insert(order.end(), alive.begin(), alive.end());
-    return order;
-}
-
-std::vector<GeoPoint> KeepVertices(const std::vector<GeoPoint>& outline,
-                                   const std::vector<int>& order, int k) {
-    std::vector<GeoPoint> result;
-    for (const std::size_t i : KeptIndices(outline.size(), order, k)) {
-        result.push_back(outline[i]);
-    }
-    return result;
-}
-
-std::vector<GeoPoint> OutlineAround(const std::vector<GeoPoint>& truth,
-                                    const std::vector<int>& order, int k) {
+std::vector<GeoPoint> OutlineAround(const std::vector<GeoPoint>& truth, int k) {
     if (static_cast<int>(truth.size()) <= k || truth.size() < 3) {
         return truth;
     }
     const LocalPlane plane{MiddleOf(truth)};
     const std::vector<PlanePoint> points = ProjectedPoints(plane, truth);
-    const std::vector<std::size_t> kept = KeptIndices(points.size(), order, k);
-    const double turn = SignedDoubleArea(points) >= 0.0 ? 1.0 : -1.0; // anticlockwise: 1
-    // Each edge from one kept vertex to the next stands for the part of the
-    // true boundary between them; its line is moved out past all of it.
-    std::vector<Edge> edges;
-    for (std::size_t j = 0; j < kept.size(); ++j) {
-        const PlanePoint& from = points[kept[j]];
-        const std::size_t last = kept[(j + 1) % kept.size()];
-        const PlanePoint& to = points[last];
-        const double length = PlaneDistance(from, to);
-        Edge edge{};
-        edge.end = to;
-        edge.normal = length > 0.0 ? PlanePoint{turn * (to.y - from.y) / length,
-                                                -turn * (to.x - from.x) / length}
-                                   : PlanePoint{0.0, 0.0};
-        double reach = 0.0;
-        for (std::size_t i = kept[j];; i = (i + 1) % points.size()) {
-            reach = std::max(reach, (points[i].x - from.x) * edge.normal.x +
-                                        (points[i].y - from.y) * edge.normal.y);
-            if (i == last) {
-                break;
+    Ring ring;
+    ring.point = points;
+    if (SignedDoubleArea(points) < 0.0) {
+        std::reverse(ring.point.begin(), ring.point.end());
+    }
+    const std::size_t n = points.size();
+    ring.count = n;
+    ring.alive.assign(n, 1);
+    ring.start = 0;
+    ring.dropCost.assign(n, Never);
+    ring.collapseCost.assign(n, Never);
+    ring.collapsePoint.assign(n, PlanePoint{0.0, 0.0});
+    for (std::size_t i = 0; i < n; ++i) {
+        ring.before.push_back((i + n - 1) % n);
+        ring.after.push_back((i + 1) % n);
+    }
+    std::vector<PlanePoint> around;
+    if (Simplify(ring, static_cast<std::size_t>(std::max(k, 3)))) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ring.alive[i]) {
+                around.push_back(ring.point[i]);
             }
         }
-        edge.offset = from.x * edge.normal.x + from.y * edge.normal.y + reach;
-        edges.push_back(edge);
     }
-    // Where the edges' lines meet does not always close every gap (a part
-    // of the boundary reaching past the end of its edge): then all edges go
-    // out further, and at last a box is laid around the whole.
-    double extra = 0.0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        std::vector<PlanePoint> corners;
-        for (std::size_t j = 0; j < edges.size(); ++j) {
-            corners.push_back(Corner(edges[j], edges[(j + 1) % edges.size()], extra));
-        }
-        const double uncovered = Uncovered(points, corners);
-        if (uncovered <= CoverToleranceMetres) {
-            return Unprojected(plane, corners);
-        }
-        extra += uncovered + CoverToleranceMetres;
+    // An outline that crossed itself on the way is no sure cover: the box.
+    if (around.empty() || Uncovered(points, around) > CoverToleranceMetres) {
+        around = BoxAround(points);
     }
-    return Unprojected(plane, BoxAround(points));
+    return Unprojected(plane, around);
 }
 
 double UncoveredMetres(const std::vector<GeoPoint>& truth, const std::vector<GeoPoint>& outline) {
@@ -226,8 +235,9 @@ double ExcessMetres(const std::vector<GeoPoint>& truth, const std::vector<GeoPoi
     for (std::size_t i = 0; i < outer.size(); ++i) {
         const PlanePoint& a = outer[i];
         const PlanePoint& b = outer[(i + 1) % outer.size()];
-        for (int s = 0; s < 4; ++s) {
-            const double t = s / 4.0;
+        // A vertex pokes out farthest; the middle of an edge can too.
+        for (int s = 0; s < 2; ++s) {
+            const double t = s / 2.0;
             const PlanePoint p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             if (!InsideOutline(p, inner)) {
                 worst = std::max(worst, DistanceToOutline(p, inner));

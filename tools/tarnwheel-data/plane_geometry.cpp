@@ -23,7 +23,7 @@ std::vector<PlanePoint> ProjectedPoints(const LocalPlane& plane,
 }
 
 double PlaneDistance(PlanePoint a, PlanePoint b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
 double DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
@@ -32,20 +32,16 @@ double DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b) {
     const double length2 = dx * dx + dy * dy;
     double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return PlaneDistance(p, PlanePoint{a.x + t * dx, a.y + t * dy});
 }
 
-double SegmentDistance(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
+bool SegmentsCross(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
     const double d1 = Cross(a, b, c);
     const double d2 = Cross(a, b, d);
     const double d3 = Cross(c, d, a);
     const double d4 = Cross(c, d, b);
-    if (((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) &&
-        ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0))) {
-        return 0.0;
-    }
-    return std::min({DistanceToSegment(a, c, d), DistanceToSegment(b, c, d),
-                     DistanceToSegment(c, a, b), DistanceToSegment(d, a, b)});
+    return ((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) &&
+           ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0));
 }
 
 double DistanceToOutline(PlanePoint p, const std::vector<PlanePoint>& outline) {

@@ -12,8 +12,8 @@ std::vector<PlanePoint> ProjectedPoints(const LocalPlane& plane,
 
 double PlaneDistance(PlanePoint a, PlanePoint b);
 double DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b);
-// Least distance between two segments: 0 when they cross or touch.
-double SegmentDistance(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d);
+// Whether two segments cross (touching is not crossing).
+bool SegmentsCross(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d);
 // Least distance from a point to the edges of a closed outline.
 double DistanceToOutline(PlanePoint p, const std::vector<PlanePoint>& outline);
 // Even-odd rule: inside a closed outline (its last point joined to its first).

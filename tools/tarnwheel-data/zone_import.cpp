@@ -63,8 +63,7 @@ std::string IdentityOf(const Candidate& candidate) {
                   candidate.fields.ceilingFeet);
     key += number;
     for (const GeoPoint& point : candidate.airspace->outline) {
-        std::snprintf(number, sizeof number, " %.6f %.6f", point.latitude, point.longitude);
-        key += number;
+        key.append(reinterpret_cast<const char*>(&point), sizeof point);
     }
     return key;
 }
@@ -198,7 +197,9 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             continue;
         }
         std::string why;
-        if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why)) {
+        if (!MakeZoneLine(
+                candidate.fields, candidate.airspace->outline, &candidate.line, &why,
+                [&flight](GeoPoint point) { return PointDistanceMetres(flight, point); })) {
             undrawable.push_back(candidate.label + " left out: " + why);
             continue;
         }

@@ -87,6 +87,27 @@ std::string LineOf(const std::string& fixed, const std::vector<GeoPoint>& vertic
     return line + "\n";
 }
 
+// The same ring, begun at its vertex nearest the flight.
+std::vector<GeoPoint> StartedNearest(const std::vector<GeoPoint>& ring,
+                                     const FlightDistance& distance) {
+    if (!distance || ring.empty()) {
+        return ring;
+    }
+    std::size_t nearest = 0;
+    double least = distance(ring[0]);
+    for (std::size_t i = 1; i < ring.size(); ++i) {
+        const double metres = distance(ring[i]);
+        if (metres < least) {
+            least = metres;
+            nearest = i;
+        }
+    }
+    std::vector<GeoPoint> started(ring.begin() + static_cast<std::ptrdiff_t>(nearest), ring.end());
+    started.insert(started.end(), ring.begin(),
+                   ring.begin() + static_cast<std::ptrdiff_t>(nearest));
+    return started;
+}
+
 } // namespace
 
 char ZoneLetterOf(const std::string& classWord, const std::string& typeWord) {
@@ -123,30 +144,28 @@ double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals) {
 }
 
 bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline, ZoneLine* line,
-                  std::string* why) {
+                  std::string* why, const FlightDistance& distance) {
     if (outline.size() < 3) {
         *why = "fewer than three points";
         return false;
     }
     const std::string fixed = FixedFields(fields);
-    const std::vector<int> order = EliminationOrder(outline);
     const int most = std::min(MaxZoneVertices, static_cast<int>(outline.size()));
     // The fewest decimals that round every vertex within the limit leave the
-    // most room for vertices. The kept true vertices tell how many fit; the
-    // outline laid around them has about the same digits.
+    // most room for vertices.
+    int laidFor = 0; // the outline around is laid again only for another k
+    std::vector<GeoPoint> around;
     for (int decimals = 1; decimals <= 7; ++decimals) {
-        int k = most;
-        while (k > 3 && CharacterCount(LineOf(fixed, KeepVertices(outline, order, k), decimals)) >
-                            ZoneLineLimit) {
-            --k;
+        for (int k = laidFor == 0 ? most : laidFor;; --k) {
+            if (k != laidFor) {
+                around = OutlineAround(outline, k);
+                laidFor = k;
+            }
+            if (k == 3 || CharacterCount(LineOf(fixed, around, decimals)) <= ZoneLineLimit) {
+                break;
+            }
         }
-        std::vector<GeoPoint> around = OutlineAround(outline, order, k);
-        std::string text = LineOf(fixed, around, decimals);
-        while (k > 3 && CharacterCount(text) > ZoneLineLimit) {
-            --k;
-            around = OutlineAround(outline, order, k);
-            text = LineOf(fixed, around, decimals);
-        }
+        const std::string text = LineOf(fixed, around, decimals);
         if (CharacterCount(text) > ZoneLineLimit) {
             *why = "its fields leave no room for three vertices";
             return false;
@@ -154,11 +173,15 @@ bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline
         if (RoundingMetres(around, decimals) > RoundingLimitMetres && decimals < 7) {
             continue;
         }
-        line->text = text;
+        // Each vertex moved at most 50 m by the rounding moves the edges as
+        // little, so the true boundary stays within the cover's tolerance
+        // and that of CoverLimitMetres. The order of the ring leaves the
+        // line's length as it is.
+        around = StartedNearest(around, distance);
+        line->text = LineOf(fixed, around, decimals);
         line->vertices = RoundedVertices(around, decimals);
         line->decimals = decimals;
         line->excessMetres = ExcessMetres(outline, line->vertices);
-        line->uncoveredMetres = UncoveredMetres(outline, line->vertices);
         return true;
     }
     *why = "its vertices cannot be written";

@@ -7,6 +7,7 @@
 
 #include "geodesy.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ char ZoneLetterOf(const std::string& classWord, const std::string& typeWord = st
 
 // Rounding of the written coordinates stays within this, for every vertex.
 inline constexpr double RoundingLimitMetres = 50.0;
+// The true boundary lies inside the written outline or this near its edge:
+// the cover's tolerance and the rounding.
+inline constexpr double CoverLimitMetres = 60.0;
 // A zone line, its line feed included.
 inline constexpr int ZoneLineLimit = 399;
 
@@ -34,16 +38,20 @@ struct ZoneLine {
     std::string text;               // line feed included
     std::vector<GeoPoint> vertices; // as written, rounded
     int decimals;
-    double excessMetres;    // how far the written outline lies outside the true boundary
-    double uncoveredMetres; // how far the true boundary lies outside the written outline
+    double excessMetres; // how far the written outline lies outside the true boundary
 };
 
 // The greatest distance between a vertex and its rounding to that many
 // decimals, over every vertex.
 double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals);
 
+// How far a point lies from the flight, in metres.
+using FlightDistance = std::function<double(GeoPoint)>;
+
 // The zone line of an outline; false, with the reason in *why, when it
 // cannot be made a zone (fewer than three points, or fields that leave no
-// room for three vertices).
+// room for three vertices). The program draws a zone only while its first
+// vertex is near the aircraft, so with a distance given the written outline
+// starts at its vertex nearest the flight.
 bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline, ZoneLine* line,
-                  std::string* why);
+                  std::string* why, const FlightDistance& distance = FlightDistance());
