@@ -4,20 +4,27 @@
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
 #include "openair_reader.h"
+#include "platform/directory_layout.h"
 #include "program_files.h"
+#include "source_state.h"
 #include "zone_line.h"
+#include "zone_sources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace {
 
 // One airspace of one file, with what the import makes of it.
 struct Candidate {
-    int order; // of the zones of all files as read
-    const Airspace* airspace;
+    int order;                // of the zones of all files as read; of zones.txt for a standing line
+    const Airspace* airspace; // null for a line another source wrote, standing
+    int record;               // of the source in the import state
+    std::string id;           // as the source knows it
+    const StandingLine* standing;
     std::string label; // FILE line N "NAME": how every message names it
     ZoneFields fields;
     std::vector<std::string> notes; // named only when the zone is written
@@ -66,14 +73,6 @@ std::string IdentityOf(const Candidate& candidate) {
         key.append(reinterpret_cast<const char*>(&point), sizeof point);
     }
     return key;
-}
-
-std::string Joined(const std::vector<std::string>& texts, const std::string& between) {
-    std::string all;
-    for (const std::string& text : texts) {
-        all += (all.empty() ? "" : between) + text;
-    }
-    return all;
 }
 
 } // namespace
@@ -132,20 +131,64 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
                                ")");
 
+    // What other imports and the pilot wrote into zones.txt stays.
+    SourceState state;
+    if (!ReadSourceState(options.directory, &state, &report.error)) {
+        report.ok = false;
+        return report;
+    }
+    std::vector<std::string> sources;
+    std::vector<int> records;
+    for (const std::string& input : inputs) {
+        sources.push_back(SourceNameOf(input));
+    }
+    const std::string path = JoinPath(options.directory, "zones.txt");
+    std::string old;
+    ReadWholeFile(path, &old);
+    if (old == NewZonesFileText) {
+        old.clear(); // the comments of a new directory give way to the import's
+    }
+    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "zones.txt", sources);
+    for (const std::string& source : sources) {
+        records.push_back(
+            static_cast<int>(RecordOf(&state, "zones.txt", source) - state.records.data()));
+    }
+    report.changes.insert(report.changes.end(), parts.notes.begin(), parts.notes.end());
+    int pilotEntries = 0;
+    for (const std::string& line : parts.pilotLines) {
+        pilotEntries += IsEntryLine(line, false) ? 1 : 0;
+    }
+    const FlightDistance toFlight = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+
     std::vector<Candidate> candidates;
     int duplicates = 0;
     int above = 0;
     int beyondRadius = 0;
+    int heldBack = 0;
     std::set<std::string> seen;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        for (const Airspace& airspace : files[f]) {
+        std::set<std::string> held;
+        for (const SourceEntry& entry : HeldOf(parts, sources[f])) {
+            held.insert(entry.id);
+        }
+        const std::vector<std::string> ids = AirspaceIds(files[f]);
+        for (std::size_t a = 0; a < files[f].size(); ++a) {
+            const Airspace& airspace = files[f][a];
             Candidate candidate{};
             candidate.order = static_cast<int>(seen.size());
             candidate.airspace = &airspace;
+            candidate.record = records[f];
+            candidate.id = ids[a];
             const std::string name =
                 airspace.name.empty() ? "ZONE" + std::to_string(airspace.line) : airspace.name;
             candidate.label =
                 inputs[f] + " line " + std::to_string(airspace.line) + " \"" + name + "\"";
+            if (held.count(ids[a]) != 0) {
+                ++heldBack;
+                continue;
+            }
             candidate.notes = airspace.problems;
             char letter = ZoneLetterOf(airspace.classWord, airspace.typeWord);
             if (letter == '\0') {
@@ -176,17 +219,40 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             candidates.push_back(candidate);
         }
     }
+    // Other sources' zones, turned to start nearest this flight, compete
+    // for the room by their distance too.
+    std::set<std::string> standingTexts;
+    for (std::size_t k = 0; k < parts.imported.size(); ++k) {
+        const StandingLine& standing = parts.imported[k];
+        Candidate candidate{};
+        std::vector<GeoPoint> outline;
+        if (!ZoneLineOutline(standing.text, &outline)) {
+            continue;
+        }
+        candidate.order = static_cast<int>(k);
+        candidate.record = standing.record;
+        candidate.id = standing.id;
+        candidate.standing = &standing;
+        candidate.label = "zones.txt \"" + LineName(standing.text) + "\" (from " +
+                          state.records[static_cast<std::size_t>(standing.record)].source + ")";
+        candidate.distanceMetres = OutlineDistanceMetres(flight, outline);
+        candidate.line.text = ZoneLineFromNearest(standing.text, toFlight) + "\n";
+        candidate.line.vertices = outline;
+        standingTexts.insert(candidate.line.text);
+        candidates.push_back(candidate);
+    }
 
-    // The nearest first, as many as the table holds.
+    // The nearest first, as many as the table holds beside the pilot's own.
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
+    const int room = std::max(0, MaxZones - pilotEntries);
     std::vector<Candidate> written;
     std::vector<std::string> undrawable;
     std::vector<std::string> corridorLeftOut;
     int overBudget = 0;
     for (Candidate& candidate : candidates) {
-        if (static_cast<int>(written.size()) >= MaxZones) {
+        if (static_cast<int>(written.size()) >= room) {
             ++overBudget;
             if (InCorridor(flight, candidate.distanceMetres)) {
                 corridorLeftOut.push_back(candidate.label + ", " +
@@ -196,33 +262,61 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             }
             continue;
         }
-        std::string why;
-        if (!MakeZoneLine(
-                candidate.fields, candidate.airspace->outline, &candidate.line, &why,
-                [&flight](GeoPoint point) { return PointDistanceMetres(flight, point); })) {
-            undrawable.push_back(candidate.label + " left out: " + why);
-            continue;
+        if (candidate.standing == nullptr) {
+            std::string why;
+            if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why,
+                              toFlight)) {
+                undrawable.push_back(candidate.label + " left out: " + why);
+                continue;
+            }
+            if (standingTexts.count(candidate.line.text) != 0) {
+                ++duplicates; // another source wrote it so already
+                continue;
+            }
         }
         written.push_back(candidate);
     }
-    // Written in the order of the files.
-    std::stable_sort(written.begin(), written.end(),
-                     [&](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+    // Written by source, each in the order of its file.
+    std::stable_sort(written.begin(), written.end(), [&](const Candidate& a, const Candidate& b) {
+        return a.record != b.record ? a.record < b.record : a.order < b.order;
+    });
 
-    std::string contents = "# Zones imported by tarnwheel-data import-openair from " +
-                           Joined(inputs, ", ") +
-                           "\n# NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
-                           "CEILING LAT LON ...\n";
+    std::string contents = std::string(ToolCommentMark) +
+                           "zones imported from OpenAir files; your own lines stay when a file is "
+                           "imported again (see " +
+                           SourceStateFile + ")\n" + ToolCommentMark +
+                           "NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON "
+                           "...\n";
+    std::vector<int> vertexCounts; // of each entry line, -1 for the pilot's
+    for (const std::string& line : parts.pilotLines) {
+        contents += line + "\n";
+        if (IsEntryLine(line, false)) {
+            vertexCounts.push_back(-1);
+        }
+    }
     double mostExcess = 0.0;
     std::vector<std::string> excessive;
+    std::map<std::pair<int, std::string>, std::string> standingWritten;
+    std::map<int, std::vector<SourceEntry>> wrote; // by record
     for (const Candidate& candidate : written) {
+        const std::string text = candidate.line.text.substr(0, candidate.line.text.size() - 1);
+        vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
+        if (candidate.standing != nullptr) {
+            for (const std::string& note : candidate.standing->notes) {
+                contents += note + "\n";
+            }
+            contents += candidate.line.text;
+            standingWritten[{candidate.record, candidate.id}] = text;
+            continue;
+        }
         for (const std::string& note : candidate.notes) {
             report.changes.push_back(candidate.label + ": " + note);
         }
         const double excess = candidate.line.excessMetres;
         const std::string excessText =
             NmText(excess / MetresPerNauticalMile) + " outside the true boundary at most";
-        contents += "# " + candidate.label + ": " + excessText + "\n" + candidate.line.text;
+        contents += ToolNoteMark + candidate.label + ": " + excessText + "\n" + candidate.line.text;
+        wrote[candidate.record].push_back(SourceEntry{candidate.id, text});
         mostExcess = std::max(mostExcess, excess);
         if (excess > ExcessListedMetres) {
             excessive.push_back(candidate.label + ": its outline lies up to " + excessText);
@@ -231,10 +325,17 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
     report.changes.insert(report.changes.end(), undrawable.begin(), undrawable.end());
     report.changes.insert(report.changes.end(), corridorLeftOut.begin(), corridorLeftOut.end());
+    for (std::size_t f = 0; f < sources.size(); ++f) {
+        SourceRecord& record = state.records[static_cast<std::size_t>(records[f])];
+        record.wrote = wrote[records[f]];
+        record.held = HeldOf(parts, sources[f]);
+    }
+    KeepOtherSources(&state, "zones.txt", sources, parts, standingWritten);
 
-    const std::string path = JoinPath(options.directory, "zones.txt");
     std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
+    if (!ReplaceDataFile(path, contents, &kept, &report.error) ||
+        !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
+                     &report.error)) {
         report.ok = false;
         return report;
     }
@@ -243,10 +344,10 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     ResetZoneTable();
     LoadZones();
-    bool same = ZoneTable.count == static_cast<int>(written.size());
+    bool same = ZoneTable.count == std::min(MaxZones, static_cast<int>(vertexCounts.size()));
     for (int i = 0; same && i < ZoneTable.count; ++i) {
-        same = ZoneTable.zone[i].vertexCount ==
-               static_cast<int>(written[static_cast<std::size_t>(i)].line.vertices.size());
+        const int expected = vertexCounts[static_cast<std::size_t>(i)];
+        same = expected < 0 || ZoneTable.zone[i].vertexCount == expected;
     }
     if (!same) {
         report.ok = false;
@@ -258,13 +359,20 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     for (const std::vector<Airspace>& file : files) {
         read += static_cast<int>(file.size());
     }
-    report.summaries.push_back(path + ": " + std::to_string(written.size()) + " of " +
-                               std::to_string(read) + " zones read written");
+    const int others = static_cast<int>(standingWritten.size());
+    report.summaries.push_back(
+        path + ": " + std::to_string(static_cast<int>(written.size()) - others) + " of " +
+        std::to_string(read) + " zones read written" +
+        (pilotEntries + others > 0
+             ? " beside " + std::to_string(pilotEntries) + " of your own and " +
+                   std::to_string(others) + " of other files"
+             : ""));
     const struct {
         int count;
         std::string why;
     } leftOut[] = {
         {duplicates, "as duplicates of a zone read before"},
+        {heldBack, "that you edited or deleted (named below)"},
         {above, options.belowFeet
                     ? "with their floor at or above --below " + FeetText(*options.belowFeet)
                     : ""},
