@@ -75,6 +75,8 @@ TEST_F(SourceImports, ReimportKeepsAHandEditAnAdditionAndADeletion) {
         const std::string listed = Listed(report);
         EXPECT_NE(listed.find("kept your edit of LSTZ"), std::string::npos) << listed;
         EXPECT_NE(listed.find("left out TOWER, which you deleted"), std::string::npos) << listed;
+        EXPECT_NE(listed.find("2 waypoints left out that you edited or deleted"), std::string::npos)
+            << listed;
         const std::string now = Read("waypoints.txt");
         EXPECT_NE(now.find("\nLSTZ 46.55250 7.38083 A 3100\n"), std::string::npos) << now;
         EXPECT_NE(now.find("\n# the club's field\nMYFIELD 46.70000 7.60000 A 2000\n"),

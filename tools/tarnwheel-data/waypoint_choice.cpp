@@ -211,8 +211,10 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
     }
     std::map<WaypointGroup, int> leftOutByKind;
     int beyondRadius = 0;
+    int heldBack = 0;
     for (const ImportedWaypoint& waypoint : offered) {
         if (held.count(waypoint.id) != 0) {
+            ++heldBack;
             continue;
         }
         Entry entry{waypoint, -1, waypoint.id, PointDistanceMetres(flight, waypoint.position),
@@ -231,6 +233,10 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
             continue;
         }
         pool.push_back(entry);
+    }
+    if (heldBack > 0) {
+        report->summaries.push_back(
+            LeftOutLine(heldBack, "waypoints", "that you edited or deleted (named below)"));
     }
     if (beyondRadius > 0) {
         report->summaries.push_back(
