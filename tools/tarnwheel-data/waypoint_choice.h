@@ -9,6 +9,7 @@
 #include "source_state.h"
 #include "tool_report.h"
 #include "waypoint_import.h"
+#include "waypoint_names.h"
 
 #include <set>
 #include <string>
@@ -17,23 +18,6 @@
 // The --kinds groups: "landable", "turnpoints", "navaids".
 const char* GroupName(WaypointGroup group);
 bool GroupOfName(const std::string& name, WaypointGroup* group);
-
-// Gives every offered waypoint an id unique in its source: its given name,
-// with "#2", "#3", ... for later ones of the same name.
-void AssignIds(std::vector<ImportedWaypoint>* offered);
-
-// The name as given, with separators and a leading comment mark made '_'.
-std::string BaseName(const std::string& given);
-// At most 19 characters and not yet taken: cut, then numbered, the base cut
-// back so that base and number together stay within 19.
-std::string UniqueName(const std::string& base, std::set<std::string>* taken);
-
-// The name each offered waypoint (ids assigned) is first in line for: the
-// one its source's last import gave it, else its given name made fit; of
-// several with one name the first in the file.
-std::vector<std::pair<std::string, GeoPoint>>
-OfferedNames(const std::vector<ImportedWaypoint>& offered, const SourceState& state,
-             const std::string& source);
 
 // A waypoint line the tool wrote, read back; false when it is not one.
 bool ReadWrittenLine(const std::string& line, ImportedWaypoint* waypoint);
