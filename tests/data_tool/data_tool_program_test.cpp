@@ -12,8 +12,8 @@ TEST_F(DataToolProgram, HelpVersionAndWrongArguments) {
     const ProgramOutput help = RunDataTool("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* subcommand :
-         {"init DIR", "import-cup FILE.cup --dir DIR", "import-openair FILE... --dir DIR", "check DIR",
-          "export DIR --gpx OUT.gpx | --igc OUT.igc"}) {
+         {"init DIR", "import-cup FILE.cup --dir DIR", "import-openair FILE... --dir DIR",
+          "check DIR", "export DIR --gpx OUT.gpx | --igc OUT.igc"}) {
         EXPECT_NE(help.output.find(subcommand), std::string::npos) << subcommand;
     }
     const ProgramOutput version = RunDataTool("--version");

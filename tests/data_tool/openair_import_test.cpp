@@ -1,6 +1,7 @@
 // OpenAir airspace into zones.txt, read back through the system's loader.
 #include "data_tool_fixture.h"
 
+#include "directory_check.h"
 #include "navdb/zone_file.h"
 #include "openair_reader.h"
 #include "options.h"
@@ -406,12 +407,12 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
     EXPECT_EQ(ZoneTable.zone[0].floor, 1500);
     EXPECT_EQ(ZoneTable.zone[0].ceiling, 5000);
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Valley\": floor 1000ft AGL placed at 1500 ft (ground 500 ft)"),
+    // Named once, with both limits.
+    EXPECT_NE(changes.find("\"Valley\": floor 1000ft AGL placed at 1500 ft (ground 500 ft); "
+                           "ceiling 2000ft AGL placed at 5000 ft (ground 3000 ft)\n"),
               std::string::npos)
         << changes;
-    EXPECT_NE(changes.find("\"Valley\": ceiling 2000ft AGL placed at 5000 ft (ground 3000 ft)"),
-              std::string::npos)
-        << changes;
+    EXPECT_EQ(changes.find("Valley"), changes.rfind("Valley")) << changes;
     EXPECT_NE(
         Summary(report).find("2 zones left out with their floor at or above --below 19500 ft"),
         std::string::npos)
@@ -512,6 +513,23 @@ TEST_F(OpenAirText, OutlinesContainTheirTrueBoundary) {
     EXPECT_NE(zones.find("line 1 \"Comb\": "), std::string::npos) << zones;
     EXPECT_NE(zones.find(" NM outside the true boundary at most\nComb D"), std::string::npos)
         << zones;
+}
+
+// A long name makes a long comment above its zone: cut to one line, it
+// loads as one comment, and check finds the directory clean.
+TEST_F(OpenAirText, CommentsOfLongNamesStayOneLine) {
+    const std::string name(450, 'N');
+    const ToolReport report = ImportText(SquareZone(name, 46.0, 7.0, 0.1));
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(ZoneTable.count, 1);
+    std::istringstream lines(Read("zones.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(CharacterCount(line) + 1, 399) << line;
+    }
+    const ToolReport check = CheckDirectory(directory);
+    for (const std::string& finding : check.changes) {
+        EXPECT_EQ(finding.find("zones.txt"), std::string::npos) << finding;
+    }
 }
 
 TEST_F(OpenAirText, TwoFilesShareAZoneWrittenOnce) {
@@ -634,6 +652,35 @@ TEST_F(OpenAirText, AZoneNearTheRouteThatDoesNotFitFailsTheImport) {
     EXPECT_EQ(out.exitCode, 1) << out.output;
     EXPECT_NE(out.output.find("written, but 5 zones within 20 NM of the route left out"),
               std::string::npos);
+}
+
+// A zone that cannot be drawn (its points not understood) near the route
+// fails the import as one that does not fit; far from it, it is listed.
+TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const std::string twoPoints = "AC R\nAN Two Points\nAL SFC\nAH FL95\n"
+                                  "DP 46:05:00 N 007:30:00 E\nDP 46:05:00 N 007:40:00 E\n"
+                                  "DP 46:65:00 N 007:40:00 E\n";
+    const std::string farAway = "AC R\nAN Far Two\nAL SFC\nAH FL95\n"
+                                "DP 48:05:00 N 007:30:00 E\nDP 48:05:00 N 007:40:00 E\n";
+    ToolReport report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "written, but 1 zones within 20 NM of the route left out");
+    EXPECT_EQ(ZoneTable.count, 1);
+    const std::string changes = Changes(report);
+    EXPECT_NE(changes.find("\"Two Points\", 5 NM from the route: left out, fewer than three "
+                           "points\n"),
+              std::string::npos)
+        << changes;
+    EXPECT_NE(changes.find("\"Far Two\" left out: fewer than three points"), std::string::npos)
+        << changes;
+    EXPECT_EQ(changes.find("\"Far Two\", "), std::string::npos) << changes;
+    EXPECT_NE(Summary(report).find("2 zones left out that cannot be drawn"), std::string::npos)
+        << Summary(report);
+
+    report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + farAway);
+    EXPECT_TRUE(report.ok) << report.error;
 }
 
 TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {

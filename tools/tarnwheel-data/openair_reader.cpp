@@ -228,11 +228,8 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
         } else if (record == "AY") {
             airspace.typeWord = Upper(value);
         } else if (record == "AL" || record == "AH") {
-            AirspaceLimit limit = ParseOpenAirLimit(value);
-            if (!limit.readable) {
-                airspace.problems.push_back(where + "limit \"" + value + "\" not understood");
-            }
-            (record == "AL" ? airspace.floor : airspace.ceiling) = limit;
+            // A limit not understood is named where the import places it.
+            (record == "AL" ? airspace.floor : airspace.ceiling) = ParseOpenAirLimit(value);
         } else if (record == "DP") {
             GeoPoint point{};
             std::string why;

@@ -11,68 +11,175 @@
 #include "zone_sources.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 
 namespace {
 
-// One airspace of one file, with what the import makes of it.
-struct Candidate {
-    int order;                // of the zones of all files as read; of zones.txt for a standing line
-    const Airspace* airspace; // null for a line another source wrote, standing
-    int record;               // of the source in the import state
-    std::string id;           // as the source knows it
-    const StandingLine* standing;
-    std::string label; // FILE line N "NAME": how every message names it
-    ZoneFields fields;
-    std::vector<std::string> notes; // named only when the zone is written
-    double distanceMetres;
-    ZoneLine line;
+std::string Joined(const std::vector<std::string>& texts, const std::string& between) {
+    std::string all;
+    for (const std::string& text : texts) {
+        all += (all.empty() ? "" : between) + text;
+    }
+    return all;
+}
+
+std::string NmFromRoute(double metres) {
+    return NmText(metres / MetresPerNauticalMile) + " from the route";
+}
+
+// What the choice of the nearest made of the candidates.
+struct WrittenChoice {
+    std::vector<ZoneCandidate> written; // by file, each in its order
+    int overBudget = 0;
+    int duplicates = 0;                       // written so already by another file's import
+    std::vector<std::string> undrawable;      // named, each with why
+    std::vector<std::string> corridorLeftOut; // zones near a route not written, named
 };
 
-std::string FeetText(double feet) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f ft", std::round(feet));
-    return text;
+// The nearest first, as many as the room beside the pilot's zones holds,
+// each laid out as its zone line (the other files' standing zones are laid
+// out already); a zone within the corridor that cannot be written is named
+// there.
+WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightChoice& flight,
+                            int room, const std::set<std::string>& standingTexts) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ZoneCandidate& a, const ZoneCandidate& b) {
+                         return a.distanceMetres < b.distanceMetres;
+                     });
+    WrittenChoice choice;
+    const FlightDistance distance = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+    for (ZoneCandidate& candidate : candidates) {
+        const bool near = InCorridor(flight, candidate.distanceMetres);
+        if (static_cast<int>(choice.written.size()) >= room) {
+            ++choice.overBudget;
+            if (near) {
+                choice.corridorLeftOut.push_back(
+                    candidate.label + ", " + NmFromRoute(candidate.distanceMetres) +
+                    ": left out, the program holds " + std::to_string(MaxZones));
+            }
+            continue;
+        }
+        if (candidate.standing != nullptr) {
+            choice.written.push_back(candidate);
+            continue;
+        }
+        std::string why;
+        if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why,
+                          distance)) {
+            choice.undrawable.push_back(candidate.label + " left out: " + why);
+            if (near) {
+                choice.corridorLeftOut.push_back(candidate.label + ", " +
+                                                 NmFromRoute(candidate.distanceMetres) +
+                                                 ": left out, " + why);
+            }
+            continue;
+        }
+        if (standingTexts.count(candidate.line.text) != 0) {
+            ++choice.duplicates;
+            continue;
+        }
+        choice.written.push_back(candidate);
+    }
+    std::stable_sort(choice.written.begin(), choice.written.end(),
+                     [](const ZoneCandidate& a, const ZoneCandidate& b) {
+                         return a.record != b.record ? a.record < b.record : a.order < b.order;
+                     });
+    return choice;
 }
 
-// A limit in feet above sea level, on the safe side: above ground over the
-// ground that shows the zone most (LOW under a floor, HIGH under a
-// ceiling); one that cannot be read the ground or unlimited.
-double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& ground,
-                   std::vector<std::string>* notes) {
-    const std::string which = floor ? "floor" : "ceiling";
-    if (!limit.readable) {
-        const std::string given =
-            limit.text.empty() ? "missing" : "\"" + limit.text + "\" not understood";
-        notes->push_back(
-            which + " " + given + ": taken as " +
-            (floor ? "the ground (" + FeetText(ground.lowFeet) + ")" : std::string("unlimited")));
-        return floor ? ground.lowFeet : UnlimitedFeet;
-    }
-    if (!limit.aboveGround) {
-        return limit.feet;
-    }
-    const double under = floor ? ground.lowFeet : ground.highFeet;
-    notes->push_back(which + " " + limit.text + " placed at " + FeetText(limit.feet + under) +
-                     " (ground " + FeetText(under) + ")");
-    return limit.feet + under;
+// A comment line of zones.txt, cut to what one line holds, so that it is
+// read as one comment and no more (the rest of a longer line would load as
+// a line of its own).
+std::string CommentLine(const char* mark, const std::string& text) {
+    return FirstCharacters(mark + text, ZoneLineLimit - 1) + "\n";
 }
 
-// What makes two zones the same: name, class, limits and outline.
-std::string IdentityOf(const Candidate& candidate) {
-    char number[64];
-    std::string key =
-        candidate.fields.name + '\n' + candidate.fields.word + '\n' + candidate.fields.letter;
-    std::snprintf(number, sizeof number, "\n%.0f %.0f", candidate.fields.floorFeet,
-                  candidate.fields.ceilingFeet);
-    key += number;
-    for (const GeoPoint& point : candidate.airspace->outline) {
-        key.append(reinterpret_cast<const char*>(&point), sizeof point);
+// Writes DIR/zones.txt: a header, the pilot's lines, then each zone's line
+// below the note that names it and how far its outline lies outside the
+// true boundary; and the import state beside it. Then reads it back
+// through the system's loader. False, with the reason in report->error,
+// when it cannot be written or does not load as written.
+bool WriteZoneFile(const std::string& path, const std::vector<std::string>& pilotLines,
+                   const std::vector<ZoneCandidate>& written, const std::string& stateText,
+                   ToolReport* report) {
+    std::string contents =
+        CommentLine(ToolCommentMark,
+                    std::string("zones imported from OpenAir files; your own lines stay when a "
+                                "file is imported again (see ") +
+                        SourceStateFile + ")") +
+        CommentLine(ToolCommentMark,
+                    "NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON ...");
+    std::vector<int> vertexCounts; // of each line the loader takes, -1 for the pilot's
+    for (const std::string& line : pilotLines) {
+        contents += line + "\n";
+        if (IsEntryLine(line, false)) {
+            vertexCounts.push_back(-1);
+        }
     }
-    return key;
+    for (const ZoneCandidate& candidate : written) {
+        if (candidate.standing != nullptr) {
+            for (const std::string& note : candidate.standing->notes) {
+                contents += note + "\n";
+            }
+        } else {
+            contents += CommentLine(
+                ToolNoteMark, candidate.label + ": " +
+                                  NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
+                                  " outside the true boundary at most");
+        }
+        contents += candidate.line.text;
+        vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
+    }
+    std::string kept;
+    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
+        !ReplaceFile(JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
+                     stateText, &report->error)) {
+        return false;
+    }
+    if (!kept.empty()) {
+        report->changes.push_back("the previous zones are kept in " + kept);
+    }
+    ResetZoneTable();
+    LoadZones();
+    bool same = ZoneTable.count == std::min(MaxZones, static_cast<int>(vertexCounts.size()));
+    for (int i = 0; same && i < ZoneTable.count; ++i) {
+        const int expected = vertexCounts[static_cast<std::size_t>(i)];
+        same = expected < 0 || ZoneTable.zone[i].vertexCount == expected;
+    }
+    if (!same) {
+        report->error = path + " does not load back as written";
+    }
+    return same;
+}
+
+// The zones other files' imports wrote, standing in zones.txt, as
+// candidates for the room: turned to start nearest this flight.
+std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const SourceState& state,
+                                         const FlightChoice& flight) {
+    const FlightDistance distance = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+    std::vector<ZoneCandidate> standing;
+    for (std::size_t k = 0; k < parts.imported.size(); ++k) {
+        const StandingLine& line = parts.imported[k];
+        ZoneCandidate candidate{};
+        if (!ZoneLineOutline(line.text, &candidate.line.vertices)) {
+            continue;
+        }
+        candidate.order = static_cast<int>(k);
+        candidate.record = line.record;
+        candidate.id = line.id;
+        candidate.standing = &line;
+        candidate.label = "zones.txt \"" + LineName(line.text) + "\" (from " +
+                          state.records[static_cast<std::size_t>(line.record)].source + ")";
+        candidate.distanceMetres = OutlineDistanceMetres(flight, candidate.line.vertices);
+        candidate.line.text = ZoneLineFromNearest(line.text, distance) + "\n";
+        standing.push_back(candidate);
+    }
+    return standing;
 }
 
 } // namespace
@@ -103,6 +210,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
     std::vector<std::vector<Airspace>> files;
     std::vector<GeoPoint> allPoints;
+    int read = 0;
     for (const std::string& input : inputs) {
         std::string text;
         if (!ReadImportInput(input, options.directory, &text, &report.error)) {
@@ -113,6 +221,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         for (const Airspace& airspace : files.back()) {
             allPoints.insert(allPoints.end(), airspace.outline.begin(), airspace.outline.end());
         }
+        read += static_cast<int>(files.back().size());
         report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
                                    " airspaces read");
     }
@@ -131,14 +240,13 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
                                ")");
 
-    // What other imports and the pilot wrote into zones.txt stays.
+    // What other files' imports and the pilot wrote into zones.txt stays.
     SourceState state;
     if (!ReadSourceState(options.directory, &state, &report.error)) {
         report.ok = false;
         return report;
     }
     std::vector<std::string> sources;
-    std::vector<int> records;
     for (const std::string& input : inputs) {
         sources.push_back(SourceNameOf(input));
     }
@@ -149,182 +257,50 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         old.clear(); // the comments of a new directory give way to the import's
     }
     const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "zones.txt", sources);
+    report.changes.insert(report.changes.end(), parts.notes.begin(), parts.notes.end());
+    std::vector<int> records;
     for (const std::string& source : sources) {
         records.push_back(
             static_cast<int>(RecordOf(&state, "zones.txt", source) - state.records.data()));
     }
-    report.changes.insert(report.changes.end(), parts.notes.begin(), parts.notes.end());
     int pilotEntries = 0;
     for (const std::string& line : parts.pilotLines) {
         pilotEntries += IsEntryLine(line, false) ? 1 : 0;
     }
-    const FlightDistance toFlight = [&flight](GeoPoint point) {
-        return PointDistanceMetres(flight, point);
-    };
 
-    std::vector<Candidate> candidates;
-    int duplicates = 0;
-    int above = 0;
-    int beyondRadius = 0;
+    PassedOver passed;
+    std::vector<ZoneCandidate> candidates;
     int heldBack = 0;
-    std::set<std::string> seen;
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        std::set<std::string> held;
-        for (const SourceEntry& entry : HeldOf(parts, sources[f])) {
-            held.insert(entry.id);
-        }
-        const std::vector<std::string> ids = AirspaceIds(files[f]);
-        for (std::size_t a = 0; a < files[f].size(); ++a) {
-            const Airspace& airspace = files[f][a];
-            Candidate candidate{};
-            candidate.order = static_cast<int>(seen.size());
-            candidate.airspace = &airspace;
-            candidate.record = records[f];
-            candidate.id = ids[a];
-            const std::string name =
-                airspace.name.empty() ? "ZONE" + std::to_string(airspace.line) : airspace.name;
-            candidate.label =
-                inputs[f] + " line " + std::to_string(airspace.line) + " \"" + name + "\"";
-            if (held.count(ids[a]) != 0) {
-                ++heldBack;
-                continue;
-            }
-            candidate.notes = airspace.problems;
-            char letter = ZoneLetterOf(airspace.classWord, airspace.typeWord);
-            if (letter == '\0') {
-                letter = 'M';
-                candidate.notes.push_back("class \"" + airspace.classWord + "\" written as M");
-            }
-            candidate.fields.name = name;
-            candidate.fields.word =
-                airspace.typeWord.empty() ? airspace.classWord : airspace.typeWord;
-            candidate.fields.letter = letter;
-            candidate.fields.floorFeet =
-                PlacedLimit(airspace.floor, true, ground, &candidate.notes);
-            candidate.fields.ceilingFeet =
-                PlacedLimit(airspace.ceiling, false, ground, &candidate.notes);
-            if (!seen.insert(IdentityOf(candidate)).second) {
-                ++duplicates;
-                continue;
-            }
-            if (options.belowFeet && candidate.fields.floorFeet >= *options.belowFeet) {
-                ++above;
-                continue;
-            }
-            candidate.distanceMetres = OutlineDistanceMetres(flight, airspace.outline);
-            if (BeyondRadius(flight, candidate.distanceMetres)) {
-                ++beyondRadius;
-                continue;
-            }
-            candidates.push_back(candidate);
-        }
-    }
-    // Other sources' zones, turned to start nearest this flight, compete
-    // for the room by their distance too.
-    std::set<std::string> standingTexts;
-    for (std::size_t k = 0; k < parts.imported.size(); ++k) {
-        const StandingLine& standing = parts.imported[k];
-        Candidate candidate{};
-        std::vector<GeoPoint> outline;
-        if (!ZoneLineOutline(standing.text, &outline)) {
+    for (ZoneCandidate& candidate :
+         ZoneCandidates(files, inputs, flight, ground, options.belowFeet, &passed)) {
+        const std::vector<SourceEntry>& held = HeldOf(parts, sources[candidate.file]);
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const SourceEntry& entry) { return entry.id == candidate.id; })) {
+            ++heldBack;
             continue;
         }
-        candidate.order = static_cast<int>(k);
-        candidate.record = standing.record;
-        candidate.id = standing.id;
-        candidate.standing = &standing;
-        candidate.label = "zones.txt \"" + LineName(standing.text) + "\" (from " +
-                          state.records[static_cast<std::size_t>(standing.record)].source + ")";
-        candidate.distanceMetres = OutlineDistanceMetres(flight, outline);
-        candidate.line.text = ZoneLineFromNearest(standing.text, toFlight) + "\n";
-        candidate.line.vertices = outline;
-        standingTexts.insert(candidate.line.text);
+        candidate.record = records[candidate.file];
         candidates.push_back(candidate);
     }
-
-    // The nearest first, as many as the table holds beside the pilot's own.
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
-    const int room = std::max(0, MaxZones - pilotEntries);
-    std::vector<Candidate> written;
-    std::vector<std::string> undrawable;
-    std::vector<std::string> corridorLeftOut;
-    int overBudget = 0;
-    for (Candidate& candidate : candidates) {
-        if (static_cast<int>(written.size()) >= room) {
-            ++overBudget;
-            if (InCorridor(flight, candidate.distanceMetres)) {
-                corridorLeftOut.push_back(candidate.label + ", " +
-                                          NmText(candidate.distanceMetres / MetresPerNauticalMile) +
-                                          " from the route: left out, the program holds " +
-                                          std::to_string(MaxZones));
-            }
-            continue;
-        }
-        if (candidate.standing == nullptr) {
-            std::string why;
-            if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why,
-                              toFlight)) {
-                undrawable.push_back(candidate.label + " left out: " + why);
-                continue;
-            }
-            if (standingTexts.count(candidate.line.text) != 0) {
-                ++duplicates; // another source wrote it so already
-                continue;
-            }
-        }
-        written.push_back(candidate);
+    std::set<std::string> standingTexts;
+    for (const ZoneCandidate& standing : StandingZones(parts, state, flight)) {
+        standingTexts.insert(standing.line.text);
+        candidates.push_back(standing);
     }
-    // Written by source, each in the order of its file.
-    std::stable_sort(written.begin(), written.end(), [&](const Candidate& a, const Candidate& b) {
-        return a.record != b.record ? a.record < b.record : a.order < b.order;
-    });
+    const WrittenChoice choice =
+        ChooseWritten(candidates, flight, std::max(0, MaxZones - pilotEntries), standingTexts);
 
-    std::string contents = std::string(ToolCommentMark) +
-                           "zones imported from OpenAir files; your own lines stay when a file is "
-                           "imported again (see " +
-                           SourceStateFile + ")\n" + ToolCommentMark +
-                           "NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON "
-                           "...\n";
-    std::vector<int> vertexCounts; // of each entry line, -1 for the pilot's
-    for (const std::string& line : parts.pilotLines) {
-        contents += line + "\n";
-        if (IsEntryLine(line, false)) {
-            vertexCounts.push_back(-1);
-        }
-    }
-    double mostExcess = 0.0;
-    std::vector<std::string> excessive;
-    std::map<std::pair<int, std::string>, std::string> standingWritten;
+    // The import state: what each file wrote now, and the pilot's holds.
     std::map<int, std::vector<SourceEntry>> wrote; // by record
-    for (const Candidate& candidate : written) {
+    std::map<std::pair<int, std::string>, std::string> standingWritten;
+    for (const ZoneCandidate& candidate : choice.written) {
         const std::string text = candidate.line.text.substr(0, candidate.line.text.size() - 1);
-        vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
         if (candidate.standing != nullptr) {
-            for (const std::string& note : candidate.standing->notes) {
-                contents += note + "\n";
-            }
-            contents += candidate.line.text;
             standingWritten[{candidate.record, candidate.id}] = text;
-            continue;
-        }
-        for (const std::string& note : candidate.notes) {
-            report.changes.push_back(candidate.label + ": " + note);
-        }
-        const double excess = candidate.line.excessMetres;
-        const std::string excessText =
-            NmText(excess / MetresPerNauticalMile) + " outside the true boundary at most";
-        contents += ToolNoteMark + candidate.label + ": " + excessText + "\n" + candidate.line.text;
-        wrote[candidate.record].push_back(SourceEntry{candidate.id, text});
-        mostExcess = std::max(mostExcess, excess);
-        if (excess > ExcessListedMetres) {
-            excessive.push_back(candidate.label + ": its outline lies up to " + excessText);
+        } else {
+            wrote[candidate.record].push_back(SourceEntry{candidate.id, text});
         }
     }
-    report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
-    report.changes.insert(report.changes.end(), undrawable.begin(), undrawable.end());
-    report.changes.insert(report.changes.end(), corridorLeftOut.begin(), corridorLeftOut.end());
     for (std::size_t f = 0; f < sources.size(); ++f) {
         SourceRecord& record = state.records[static_cast<std::size_t>(records[f])];
         record.wrote = wrote[records[f]];
@@ -332,36 +308,37 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     KeepOtherSources(&state, "zones.txt", sources, parts, standingWritten);
 
-    std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report.error) ||
-        !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
-                     &report.error)) {
+    // Each zone written is named once, with all that was made of it.
+    double mostExcess = 0.0;
+    std::vector<std::string> excessive;
+    for (const ZoneCandidate& candidate : choice.written) {
+        if (candidate.standing != nullptr) {
+            continue;
+        }
+        if (!candidate.notes.empty()) {
+            report.changes.push_back(candidate.label + ": " + Joined(candidate.notes, "; "));
+        }
+        const double excess = candidate.line.excessMetres;
+        mostExcess = std::max(mostExcess, excess);
+        if (excess > ExcessListedMetres) {
+            excessive.push_back(candidate.label + ": its outline lies up to " +
+                                NmText(excess / MetresPerNauticalMile) +
+                                " outside the true boundary at most");
+        }
+    }
+    report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
+    report.changes.insert(report.changes.end(), choice.undrawable.begin(), choice.undrawable.end());
+    report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
+                          choice.corridorLeftOut.end());
+
+    if (!WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
         report.ok = false;
-        return report;
-    }
-    if (!kept.empty()) {
-        report.changes.push_back("the previous zones are kept in " + kept);
-    }
-    ResetZoneTable();
-    LoadZones();
-    bool same = ZoneTable.count == std::min(MaxZones, static_cast<int>(vertexCounts.size()));
-    for (int i = 0; same && i < ZoneTable.count; ++i) {
-        const int expected = vertexCounts[static_cast<std::size_t>(i)];
-        same = expected < 0 || ZoneTable.zone[i].vertexCount == expected;
-    }
-    if (!same) {
-        report.ok = false;
-        report.error = path + " does not load back as written";
         return report;
     }
 
-    int read = 0;
-    for (const std::vector<Airspace>& file : files) {
-        read += static_cast<int>(file.size());
-    }
     const int others = static_cast<int>(standingWritten.size());
     report.summaries.push_back(
-        path + ": " + std::to_string(static_cast<int>(written.size()) - others) + " of " +
+        path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
         std::to_string(read) + " zones read written" +
         (pilotEntries + others > 0
              ? " beside " + std::to_string(pilotEntries) + " of your own and " +
@@ -371,15 +348,15 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         int count;
         std::string why;
     } leftOut[] = {
-        {duplicates, "as duplicates of a zone read before"},
+        {passed.duplicates + choice.duplicates, "as duplicates of a zone read before"},
         {heldBack, "that you edited or deleted (named below)"},
-        {above, options.belowFeet
-                    ? "with their floor at or above --below " + FeetText(*options.belowFeet)
-                    : ""},
-        {beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
-        {overBudget, "beyond the " + std::to_string(MaxZones) + " nearest (the program holds " +
-                         std::to_string(MaxZones) + ")"},
-        {static_cast<int>(undrawable.size()), "that cannot be drawn (listed)"},
+        {passed.above, options.belowFeet
+                           ? "with their floor at or above --below " + FeetText(*options.belowFeet)
+                           : ""},
+        {passed.beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
+        {choice.overBudget, "beyond the " + std::to_string(MaxZones) +
+                                " nearest (the program holds " + std::to_string(MaxZones) + ")"},
+        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (listed)"},
     };
     for (const auto& entry : leftOut) {
         if (entry.count > 0) {
@@ -390,10 +367,10 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
                                std::to_string(excessive.size()) + " more than " +
                                NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
-    if (!corridorLeftOut.empty()) {
+    if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
-        report.error = "written, but " + std::to_string(corridorLeftOut.size()) + " zones within " +
-                       NmText(flight.corridorNm) + " of the route left out";
+        report.error = "written, but " + std::to_string(choice.corridorLeftOut.size()) +
+                       " zones within " + NmText(flight.corridorNm) + " of the route left out";
     }
     return report;
 }

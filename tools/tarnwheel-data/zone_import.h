@@ -7,17 +7,12 @@
 
 #include "import_options.h"
 #include "tool_report.h"
+#include "zone_candidates.h"
 
 // Zones whose written outline lies farther than this outside the true
 // boundary are listed.
 inline constexpr double ExcessListedMetres = MetresPerNauticalMile;
 
-// The ground under AGL limits: LOW under floors, HIGH under ceilings.
-struct GroundRange {
-    double lowFeet;
-    double highFeet;
-    std::string origin; // where HIGH came from, for the summary
-};
 // --ground LOW[,HIGH] when given (HIGH LOW when only LOW is), else 0 and the
 // highest airfield or obstacle top of the waypoint table (0 when it has
 // none).
