@@ -48,6 +48,101 @@ bool HasRunway(const std::string& line) {
     return fields.size() >= 9 && fields[3] == "A";
 }
 
+// Names: other sources keep theirs, the imported take their last ones
+// where free, then their own; each renamed one is listed.
+void NameImported(std::vector<Entry>* pool, const std::map<std::string, std::string>& lastName,
+                  const std::vector<SourceRecord>& records, std::set<std::string>* taken,
+                  std::map<std::string, std::string>* holder, ToolReport* report) {
+    for (const Entry& entry : *pool) {
+        if (entry.record >= 0) {
+            taken->insert(entry.waypoint.name);
+            holder->emplace(entry.waypoint.name,
+                            records[static_cast<std::size_t>(entry.record)].source);
+        }
+    }
+    std::vector<bool> named(pool->size(), false);
+    for (std::size_t k = 0; k < pool->size(); ++k) {
+        const auto last = lastName.find((*pool)[k].id);
+        if ((*pool)[k].record < 0 && last != lastName.end() && taken->count(last->second) == 0) {
+            (*pool)[k].waypoint.name = last->second;
+            taken->insert(last->second);
+            named[k] = true;
+        }
+    }
+    // In the order of the source, so the first of a name keeps it.
+    std::vector<std::size_t> inFileOrder;
+    for (std::size_t k = 0; k < pool->size(); ++k) {
+        inFileOrder.push_back(k);
+    }
+    std::stable_sort(inFileOrder.begin(), inFileOrder.end(), [&](std::size_t a, std::size_t b) {
+        const ImportedWaypoint& x = (*pool)[a].waypoint;
+        const ImportedWaypoint& y = (*pool)[b].waypoint;
+        return x.file != y.file ? x.file < y.file : x.line < y.line;
+    });
+    std::vector<std::pair<int, std::string>> renamed;
+    for (const std::size_t k : inFileOrder) {
+        ImportedWaypoint& waypoint = (*pool)[k].waypoint;
+        if ((*pool)[k].record >= 0 || named[k]) {
+            continue;
+        }
+        const std::string base = FirstCharacters(BaseName(waypoint.given), NameLength - 1);
+        const auto holding = holder->find(base);
+        waypoint.name = UniqueName(BaseName(waypoint.given), taken);
+        if (waypoint.name == waypoint.given) {
+            continue;
+        }
+        std::string text = (waypoint.file.empty() ? "" : waypoint.file + " ") + "line " +
+                           std::to_string(waypoint.line) + ": \"" + waypoint.given + "\" named " +
+                           waypoint.name;
+        if (holding != holder->end() && waypoint.name != base) {
+            text +=
+                " (" + base + " is " +
+                (holding->second == "your own line" ? holding->second : "from " + holding->second) +
+                ")";
+        }
+        renamed.emplace_back(waypoint.line, text);
+    }
+    std::stable_sort(renamed.begin(), renamed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : renamed) {
+        report->changes.push_back(entry.second);
+    }
+}
+
+// Runway slots: the airfields on or near a route first, then the nearest,
+// as many as room; the indices of those that hold one, in that order.
+std::vector<std::size_t> GiveRunwaySlots(std::vector<Entry>* pool, const FlightChoice& flight,
+                                         int room, ToolReport* report) {
+    std::vector<std::size_t> airfields;
+    for (std::size_t k = 0; k < pool->size(); ++k) {
+        if ((*pool)[k].waypoint.kind == 'A' &&
+            (*pool)[k].waypoint.runwayFrom != RunwayEndsFrom::None) {
+            airfields.push_back(k);
+        }
+    }
+    std::stable_sort(airfields.begin(), airfields.end(), [&](std::size_t a, std::size_t b) {
+        const bool nearA = InCorridor(flight, (*pool)[a].metres);
+        const bool nearB = InCorridor(flight, (*pool)[b].metres);
+        return nearA != nearB ? nearA : (*pool)[a].metres < (*pool)[b].metres;
+    });
+    const std::size_t slots = static_cast<std::size_t>(std::max(0, room));
+    std::vector<std::size_t> holding;
+    int runwaysBeyond = 0;
+    for (std::size_t i = 0; i < airfields.size(); ++i) {
+        if (i < slots) {
+            holding.push_back(airfields[i]);
+        }
+        (*pool)[airfields[i]].waypoint.hasRunway = i < slots;
+        runwaysBeyond += i < slots ? 0 : 1;
+    }
+    if (runwaysBeyond > 0) {
+        report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
+                                  " airfields beyond the first " + std::to_string(MaxRunways) +
+                                  " entries (the program keeps runways for those only)");
+    }
+    return holding;
+}
+
 } // namespace
 
 const char* GroupName(WaypointGroup group) {
@@ -211,62 +306,7 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
         pool.resize(static_cast<std::size_t>(room));
     }
 
-    // Names: other sources keep theirs, the imported take their last ones
-    // where free, then their own.
-    for (const Entry& entry : pool) {
-        if (entry.record >= 0) {
-            taken.insert(entry.waypoint.name);
-            holder.emplace(entry.waypoint.name,
-                           state->records[static_cast<std::size_t>(entry.record)].source);
-        }
-    }
-    std::vector<bool> named(pool.size(), false);
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-        const auto last = lastName.find(pool[k].id);
-        if (pool[k].record < 0 && last != lastName.end() && taken.count(last->second) == 0) {
-            pool[k].waypoint.name = last->second;
-            taken.insert(last->second);
-            named[k] = true;
-        }
-    }
-    // In the order of the source, so the first of a name keeps it.
-    std::vector<std::size_t> inFileOrder;
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-        inFileOrder.push_back(k);
-    }
-    std::stable_sort(inFileOrder.begin(), inFileOrder.end(), [&](std::size_t a, std::size_t b) {
-        const ImportedWaypoint& x = pool[a].waypoint;
-        const ImportedWaypoint& y = pool[b].waypoint;
-        return x.file != y.file ? x.file < y.file : x.line < y.line;
-    });
-    std::vector<std::pair<int, std::string>> renamed;
-    for (const std::size_t k : inFileOrder) {
-        ImportedWaypoint& waypoint = pool[k].waypoint;
-        if (pool[k].record >= 0 || named[k]) {
-            continue;
-        }
-        const std::string base = FirstCharacters(BaseName(waypoint.given), NameLength - 1);
-        const auto holding = holder.find(base);
-        waypoint.name = UniqueName(BaseName(waypoint.given), &taken);
-        if (waypoint.name == waypoint.given) {
-            continue;
-        }
-        std::string text = (waypoint.file.empty() ? "" : waypoint.file + " ") + "line " +
-                           std::to_string(waypoint.line) + ": \"" + waypoint.given + "\" named " +
-                           waypoint.name;
-        if (holding != holder.end() && waypoint.name != base) {
-            text +=
-                " (" + base + " is " +
-                (holding->second == "your own line" ? holding->second : "from " + holding->second) +
-                ")";
-        }
-        renamed.emplace_back(waypoint.line, text);
-    }
-    std::stable_sort(renamed.begin(), renamed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : renamed) {
-        report->changes.push_back(entry.second);
-    }
+    NameImported(&pool, lastName, state->records, &taken, &holder, report);
     for (const Entry& entry : pool) {
         if (entry.record < 0 && entry.waypoint.kind == 'A' && !entry.waypoint.elevationFeet) {
             report->changes.push_back(
@@ -276,43 +316,13 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
         }
     }
 
-    // Runway slots: the airfields on or near a route first, then the
-    // nearest; the pilot's own runways keep theirs.
-    std::vector<std::size_t> airfields;
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-        if (pool[k].waypoint.kind == 'A' && pool[k].waypoint.runwayFrom != RunwayEndsFrom::None) {
-            airfields.push_back(k);
-        }
-    }
-    std::stable_sort(airfields.begin(), airfields.end(), [&](std::size_t a, std::size_t b) {
-        const bool nearA = InCorridor(flight, pool[a].metres);
-        const bool nearB = InCorridor(flight, pool[b].metres);
-        return nearA != nearB ? nearA : pool[a].metres < pool[b].metres;
-    });
-    const std::size_t slots = static_cast<std::size_t>(std::max(0, MaxRunways - pilotRunwayEnd));
-    std::vector<bool> holds(pool.size(), false);
-    int runwaysBeyond = 0;
-    for (std::size_t i = 0; i < airfields.size(); ++i) {
-        holds[airfields[i]] = i < slots;
-        pool[airfields[i]].waypoint.hasRunway = i < slots;
-        runwaysBeyond += i < slots ? 0 : 1;
-    }
-    if (runwaysBeyond > 0) {
-        report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
-                                  " airfields beyond the first " + std::to_string(MaxRunways) +
-                                  " entries (the program keeps runways for those only)");
-    }
-
+    const std::vector<std::size_t> holding =
+        GiveRunwaySlots(&pool, flight, MaxRunways - pilotRunwayEnd, report);
     // The file: the runway holders, the pilot's lines, the rest.
-    std::vector<std::size_t> order;
-    for (const std::size_t k : airfields) {
-        if (holds[k]) {
-            order.push_back(k);
-        }
-    }
+    std::vector<std::size_t> order = holding;
     const std::size_t holders = order.size();
     for (std::size_t k = 0; k < pool.size(); ++k) {
-        if (!holds[k]) {
+        if (!pool[k].waypoint.hasRunway) {
             order.push_back(k);
         }
     }
