@@ -168,4 +168,39 @@ TEST_F(FlightWaypoints, AnImportThatBreaksARouteNamesItsFileAndLineAndFails) {
     EXPECT_EQ(IndexOf(L"LSTZ"), -1);
 }
 
+TEST_F(FlightWaypoints, ARunwaySlotFollowsTheFlightAcrossSources) {
+    std::filesystem::remove(PathOf("B1.txt"));
+    std::filesystem::remove(PathOf("B9.txt"));
+    // 100 airfields around 46 N 7 E fill the slots; XFIELD, a degree north,
+    // is written without its runway.
+    std::string national = "name,code,country,lat,lon,elev,style,rwdir,rwlen\n";
+    for (int i = 0; i < 100; ++i) {
+        char line[120];
+        std::snprintf(line, sizeof line, "\"N%d\",,XX,4600.%03dN,00700.000E,500m,5,90,800m\n", i,
+                      i * 6);
+        national += line;
+    }
+    national += "\"X Field\",XFIELD,XX,4700.000N,00700.000E,500m,5,90,800m\n";
+    Write("national.cup", national);
+    Write("club.cup", "name,code,country,lat,lon,elev,style\n"
+                      "\"Club Turn\",CLUBTP,XX,4703.000N,00700.000E,500m,1\n");
+    options.routes.clear();
+    options.input = PathOf("national.cup");
+    options.centre = GeoPoint{46.0, 7.0};
+    ASSERT_TRUE(Import().ok);
+    ASSERT_GE(IndexOf(L"XFIELD"), MaxRunways);
+
+    // The club's file, for a route from XFIELD: XFIELD takes a slot from
+    // the national file's farthest airfield.
+    Write("B1.txt", "XFIELD\nCLUBTP\n");
+    options.input = PathOf("club.cup");
+    const ToolReport report = Import();
+    ASSERT_TRUE(report.ok) << report.error;
+    const int x = IndexOf(L"XFIELD");
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x, MaxRunways) << Listed(report);
+    EXPECT_NE(WaypointTable.runwayLat1[x], 0.0f);
+    EXPECT_GE(IndexOf(L"N0"), MaxRunways);
+}
+
 } // namespace

@@ -171,6 +171,8 @@ TEST(SourceStateFile, RoundTripAndARefusedLine) {
     SourceState state;
     SourceRecord* record = RecordOf(&state, "waypoints.txt", "alps.cup");
     record->wrote.push_back(SourceEntry{"Pass, Jaun", "Pass,_Jaun 46.60833 7.33333 R"});
+    record->wrote.push_back(
+        SourceEntry{"LSTZ", "LSTZ 46.55250 7.38083 A 3068", "46.55000 7.37000 46.55500 7.39000"});
     record->held.push_back(SourceEntry{"TOWER", "TOWER"});
     RecordOf(&state, "zones.txt", "alps-airspace.txt");
     char pattern[] = "/tmp/tarnwheel-state-XXXXXX";
@@ -182,6 +184,9 @@ TEST(SourceStateFile, RoundTripAndARefusedLine) {
     ASSERT_EQ(read.records.size(), 2u);
     EXPECT_EQ(read.records[0].wrote[0].id, "Pass, Jaun");
     EXPECT_EQ(read.records[0].wrote[0].line, "Pass,_Jaun 46.60833 7.33333 R");
+    EXPECT_EQ(read.records[0].wrote[0].runway, "");
+    EXPECT_EQ(read.records[0].wrote[1].line, "LSTZ 46.55250 7.38083 A 3068");
+    EXPECT_EQ(read.records[0].wrote[1].runway, "46.55000 7.37000 46.55500 7.39000");
     EXPECT_EQ(read.records[0].held[0].id, "TOWER");
     EXPECT_EQ(read.records[1].source, "alps-airspace.txt");
 

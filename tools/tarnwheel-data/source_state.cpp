@@ -60,7 +60,11 @@ bool ReadSourceState(const std::string& directory, SourceState* state, std::stri
         if (fields && word == "source") {
             state->records.push_back(SourceRecord{one, two, {}, {}});
         } else if (fields && word == "wrote" && !state->records.empty()) {
-            state->records.back().wrote.push_back(SourceEntry{one, two});
+            // The line, then the runway ends it was written without.
+            const std::size_t third = two.find('\t');
+            state->records.back().wrote.push_back(
+                SourceEntry{one, two.substr(0, third),
+                            third == std::string::npos ? "" : two.substr(third + 1)});
         } else if (fields && word == "held" && !state->records.empty()) {
             state->records.back().held.push_back(SourceEntry{one, two});
         } else {
@@ -79,7 +83,8 @@ std::string SourceStateText(const SourceState& state) {
     for (const SourceRecord& record : state.records) {
         text += "source\t" + record.dataFile + "\t" + record.source + "\n";
         for (const SourceEntry& entry : record.wrote) {
-            text += "wrote\t" + entry.id + "\t" + entry.line + "\n";
+            text += "wrote\t" + entry.id + "\t" + entry.line +
+                    (entry.runway.empty() ? "" : "\t" + entry.runway) + "\n";
         }
         for (const SourceEntry& entry : record.held) {
             text += "held\t" + entry.id + "\t" + entry.line + "\n";
@@ -114,7 +119,7 @@ DataFileParts SplitDataFile(const std::string& text, const SourceState& state,
         return std::find(sources.begin(), sources.end(), source) != sources.end();
     };
     // Which source wrote each line standing unchanged.
-    std::map<std::string, std::pair<int, std::string>> writer;
+    std::map<std::string, std::pair<int, const SourceEntry*>> writer;
     bool known = false;
     for (std::size_t r = 0; r < state.records.size(); ++r) {
         const SourceRecord& record = state.records[r];
@@ -123,7 +128,7 @@ DataFileParts SplitDataFile(const std::string& text, const SourceState& state,
         }
         known = true;
         for (const SourceEntry& entry : record.wrote) {
-            writer.emplace(entry.line, std::make_pair(static_cast<int>(r), entry.id));
+            writer.emplace(entry.line, std::make_pair(static_cast<int>(r), &entry));
         }
     }
     const std::vector<std::string> lines = LinesOf(WithoutByteOrderMark(text));
@@ -161,8 +166,9 @@ DataFileParts SplitDataFile(const std::string& text, const SourceState& state,
         if (own) {
             standing.insert(std::to_string(found->second.first) + "\n" + line);
         } else if (found != writer.end()) {
-            parts.imported.push_back(
-                StandingLine{line, found->second.first, found->second.second, notes});
+            parts.imported.push_back(StandingLine{line, found->second.first,
+                                                  found->second.second->id, notes,
+                                                  found->second.second->runway});
         } else {
             parts.pilotLines.push_back(line);
             if (IsDataLine(line)) {
@@ -200,7 +206,7 @@ const std::vector<SourceEntry>& HeldOf(const DataFileParts& parts, const std::st
 
 void KeepOtherSources(SourceState* state, const std::string& dataFile,
                       const std::vector<std::string>& importing, const DataFileParts& parts,
-                      const std::map<std::pair<int, std::string>, std::string>& written) {
+                      const std::map<std::pair<int, std::string>, SourceEntry>& written) {
     std::set<std::pair<int, std::string>> standing;
     for (const StandingLine& line : parts.imported) {
         standing.insert({line.record, line.id});
@@ -216,7 +222,7 @@ void KeepOtherSources(SourceState* state, const std::string& dataFile,
             const std::pair<int, std::string> key{static_cast<int>(r), entry.id};
             const auto line = written.find(key);
             if (line != written.end()) {
-                now.push_back(SourceEntry{entry.id, line->second});
+                now.push_back(line->second);
             } else if (standing.count(key) == 0) {
                 now.push_back(entry);
             }

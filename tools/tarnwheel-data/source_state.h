@@ -15,6 +15,9 @@ inline constexpr const char* SourceStateFile = "sources.txt";
 struct SourceEntry {
     std::string id;   // the entry as its source knows it, unique in the source
     std::string line; // the line written, without its line feed
+    // An airfield written without its runway (no slot was free): its ends,
+    // "LAT1 LON1 LAT2 LON2", so that a later import can give it one.
+    std::string runway = {};
 };
 
 struct SourceRecord {
@@ -55,6 +58,7 @@ struct StandingLine {
     int record; // into SourceState.records
     std::string id;
     std::vector<std::string> notes; // the tool's notes just above it
+    std::string runway;             // see SourceEntry
 };
 struct DataFileParts {
     std::vector<std::string> pilotLines; // the pilot's lines and comments, in order
@@ -79,7 +83,7 @@ const std::vector<SourceEntry>& HeldOf(const DataFileParts& parts, const std::st
 // changed still recorded, so that their next import knows them.
 void KeepOtherSources(SourceState* state, const std::string& dataFile,
                       const std::vector<std::string>& importing, const DataFileParts& parts,
-                      const std::map<std::pair<int, std::string>, std::string>& written);
+                      const std::map<std::pair<int, std::string>, SourceEntry>& written);
 
 // Whether the program's loader takes a line of waypoints.txt or zones.txt
 // as an entry: not a comment, at least 3 characters, a name at its start.

@@ -4,6 +4,7 @@
 #include "program_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -40,6 +41,33 @@ bool Number(const std::string& text, double* value) {
     char* end = nullptr;
     *value = std::strtod(text.c_str(), &end);
     return !text.empty() && *end == '\0';
+}
+
+// The runway ends of an airfield written without them (see SourceEntry);
+// empty for any other waypoint.
+std::string UnwrittenRunway(const ImportedWaypoint& waypoint) {
+    if (waypoint.kind != 'A' || waypoint.runwayFrom == RunwayEndsFrom::None || waypoint.hasRunway) {
+        return "";
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "%.5f %.5f %.5f %.5f", waypoint.runwayEnd[0].latitude,
+                  waypoint.runwayEnd[0].longitude, waypoint.runwayEnd[1].latitude,
+                  waypoint.runwayEnd[1].longitude);
+    return text;
+}
+
+// Gives a standing airfield line back the runway ends it was written
+// without, so that it competes for a slot again.
+void RestoreRunway(const std::string& runway, ImportedWaypoint* waypoint) {
+    double ends[4] = {0.0, 0.0, 0.0, 0.0};
+    if (waypoint->kind != 'A' || waypoint->runwayFrom != RunwayEndsFrom::None ||
+        std::sscanf(runway.c_str(), "%lf %lf %lf %lf", &ends[0], &ends[1], &ends[2], &ends[3]) !=
+            4) {
+        return;
+    }
+    waypoint->runwayFrom = RunwayEndsFrom::Surveyed; // as it was given: kept as such
+    waypoint->runwayEnd[0] = GeoPoint{ends[0], ends[1]};
+    waypoint->runwayEnd[1] = GeoPoint{ends[2], ends[3]};
 }
 
 // A line of the pilot's that holds a runway the program draws.
@@ -234,6 +262,7 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
         if (!ReadWrittenLine(standing.text, &entry.waypoint)) {
             continue;
         }
+        RestoreRunway(standing.runway, &entry.waypoint);
         entry.record = standing.record;
         entry.id = standing.id;
         entry.metres = PointDistanceMetres(flight, entry.waypoint.position);
@@ -326,7 +355,7 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
             order.push_back(k);
         }
     }
-    std::map<std::pair<int, std::string>, std::string> kept; // (record, id): line written
+    std::map<std::pair<int, std::string>, SourceEntry> kept; // by (record, id): as written
     std::vector<SourceEntry> ownWrote;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i == holders) {
@@ -339,9 +368,11 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
         plan.lines.push_back(line);
         plan.written.push_back(entry.waypoint);
         if (entry.record >= 0) {
-            kept[{entry.record, entry.id}] = line.substr(0, line.size() - 1);
+            kept[{entry.record, entry.id}] = SourceEntry{entry.id, line.substr(0, line.size() - 1),
+                                                         UnwrittenRunway(entry.waypoint)};
         } else {
-            ownWrote.push_back(SourceEntry{entry.id, line.substr(0, line.size() - 1)});
+            ownWrote.push_back(SourceEntry{entry.id, line.substr(0, line.size() - 1),
+                                           UnwrittenRunway(entry.waypoint)});
         }
     }
     if (order.size() == holders) {

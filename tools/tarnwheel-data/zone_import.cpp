@@ -292,11 +292,11 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
 
     // The import state: what each file wrote now, and the pilot's holds.
     std::map<int, std::vector<SourceEntry>> wrote; // by record
-    std::map<std::pair<int, std::string>, std::string> standingWritten;
+    std::map<std::pair<int, std::string>, SourceEntry> standingWritten;
     for (const ZoneCandidate& candidate : choice.written) {
         const std::string text = candidate.line.text.substr(0, candidate.line.text.size() - 1);
         if (candidate.standing != nullptr) {
-            standingWritten[{candidate.record, candidate.id}] = text;
+            standingWritten[{candidate.record, candidate.id}] = SourceEntry{candidate.id, text};
         } else {
             wrote[candidate.record].push_back(SourceEntry{candidate.id, text});
         }
