@@ -159,6 +159,23 @@ TEST_F(ZoneSources, PastTheCapacityTheFarthestImportedGoFirstAndThePilotsNever) 
     EXPECT_EQ(Zone(L"F75"), nullptr); // the farthest went, though far.txt wrote them first
 }
 
+TEST_F(ZoneSources, AZoneYouDeletedOnTheRouteStaysOutAndIsNamed) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 8.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    Write("national.txt", Square("On Route", 0, 20) + Square("Aside", 120, 20));
+    ASSERT_TRUE(Import({"national.txt"}).ok);
+    Write("zones.txt", Changed(Read("zones.txt"), "On_Route ", ""));
+    const ToolReport report = Import({"national.txt"});
+    EXPECT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(ZoneTable.count, 1);
+    const std::string listed = Listed(report);
+    EXPECT_NE(listed.find("national.txt line 1 \"On Route\", 0 NM from the route: your edit or "
+                          "deletion of it stands"),
+              std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("left out On_Route, which you deleted"), std::string::npos) << listed;
+}
+
 TEST(ZoneLines, AStandingLineTurnsToStartNearestTheFlight) {
     const std::string line = "Box R - - R 0 3000 46.0 7.0 46.1 7.0 46.1 7.1 46.0 7.1";
     const GeoPoint aircraft{46.12, 7.12};

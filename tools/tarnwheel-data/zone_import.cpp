@@ -276,6 +276,13 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         const std::vector<SourceEntry>& held = HeldOf(parts, sources[candidate.file]);
         if (std::any_of(held.begin(), held.end(),
                         [&](const SourceEntry& entry) { return entry.id == candidate.id; })) {
+            // The pilot's choice stands, but a zone the route meets is named
+            // with how near it lies.
+            if (InCorridor(flight, candidate.distanceMetres)) {
+                report.changes.push_back(candidate.label + ", " +
+                                         NmFromRoute(candidate.distanceMetres) +
+                                         ": your edit or deletion of it stands");
+            }
             ++heldBack;
             continue;
         }
