@@ -1,9 +1,9 @@
 // tarnwheel-data's readers on any file, through the whole job as the pilot
 // runs it, in a fresh temporary directory: import-cup (the input as a CUP
 // file; waypoints.txt written and read back through the system's loader),
-// import-openair (an OpenAir file; zones.txt), or export (the input as both
-// raw-data.txt and logbook.txt, written out as GPX and as IGC). Built once
-// per job, named by DATA_TOOL_JOB.
+// import-openair (an OpenAir file; zones.txt), each twice as a re-import
+// would, or export (the input as both raw-data.txt and logbook.txt, written
+// out as GPX and as IGC). Built once per job, named by DATA_TOOL_JOB.
 #include "app/system_state.h"
 #include "flight_export.h"
 #include "fuzz/fuzz_support.h"
@@ -44,10 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ImportOptions options;
         options.input = directory + "/input.txt";
         options.directory = directory;
-        if (std::strcmp(DATA_TOOL_JOB, "import_cup") == 0) {
-            ImportCup(options);
-        } else {
-            ImportOpenAir(options);
+        // Twice: the second import reads back what the first wrote and
+        // remembered in sources.txt, and replaces it.
+        for (int round = 0; round < 2; ++round) {
+            ResetSystemState();
+            if (std::strcmp(DATA_TOOL_JOB, "import_cup") == 0) {
+                ImportCup(options);
+            } else {
+                ImportOpenAir(options);
+            }
         }
     }
     CheckSystemState();

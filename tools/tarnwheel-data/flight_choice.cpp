@@ -16,9 +16,6 @@
 
 #include <dirent.h>
 
-namespace {
-
-// The route files of the directory, B*.txt, in name order.
 std::vector<std::string> DirectoryRouteFiles(const std::string& directory) {
     std::vector<std::string> names;
     if (DIR* listing = opendir(directory.c_str())) {
@@ -35,13 +32,33 @@ std::vector<std::string> DirectoryRouteFiles(const std::string& directory) {
     return names;
 }
 
-// Loads one route file as the program's Route command does, against the
-// waypoint table already loaded. False, with the reason, when the program
-// would fly nothing with it.
-bool ReadRoute(const std::string& directory, const std::string& file, FlightRoute* route,
+namespace {
+
+// The point a route name gives: the first waypoint of that name, as the
+// program's loader takes it, else the point the import offers by it.
+bool PointOfName(const wchar_t* name, const std::map<std::string, GeoPoint>& offered,
+                 GeoPoint* point) {
+    for (int i = 0; i < WaypointTable.count; ++i) {
+        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
+            *point = GeoPoint{WaypointTable.latitude[i], WaypointTable.longitude[i]};
+            return true;
+        }
+    }
+    const auto found = offered.find(Utf8Of(name));
+    if (found == offered.end()) {
+        return false;
+    }
+    *point = found->second;
+    return true;
+}
+
+// Reads one route file as the program's Route command does, against the
+// waypoint table already loaded and the points the import offers. False,
+// with the reason, when the program would fly nothing with it.
+bool ReadRoute(const FlightRequest& request, const std::string& file, FlightRoute* route,
                std::string* why) {
     const std::string given =
-        file.find('/') == std::string::npos ? JoinPath(directory, file) : file;
+        file.find('/') == std::string::npos ? JoinPath(request.directory, file) : file;
     char resolved[PATH_MAX];
     if (realpath(given.c_str(), resolved) == nullptr) {
         *why = "no such file";
@@ -52,31 +69,22 @@ bool ReadRoute(const std::string& directory, const std::string& file, FlightRout
         return false;
     }
     ActiveRoute.nextPoint = 0;
-    const bool loaded = LoadRoute(nullptr);
-    if (!loaded) {
-        *why = "the program flies no route with it";
-        for (int j = 0; j < ActiveRoute.count; ++j) {
-            const wchar_t* name = ActiveRoute.name[j];
-            bool known = false;
-            for (int i = 0; i < WaypointTable.count && !known; ++i) {
-                known = std::wcscmp(WaypointTable.name[i], name) == 0;
-            }
-            if (!known && std::wcscmp(name, L"NO-ROUTE") != 0) {
-                *why = "\"" + Utf8Of(name) + "\" is not in waypoints.txt";
-                break;
-            }
-        }
-        return false;
-    }
+    LoadRoute(nullptr);
+    bool flown = ActiveRoute.count > 0 && std::wcscmp(ActiveRoute.name[0], L"NO-ROUTE") != 0;
+    *why = "the program flies no route with it";
     route->file = file;
     route->points.clear();
-    for (int k = 0; k < ActiveRoute.count; ++k) {
-        const int index = ActiveRoute.waypoint[k];
-        route->points.push_back(
-            GeoPoint{WaypointTable.latitude[index], WaypointTable.longitude[index]});
+    for (int k = 0; flown && k < ActiveRoute.count; ++k) {
+        GeoPoint point{};
+        flown = PointOfName(ActiveRoute.name[k], request.offeredPoints, &point);
+        if (!flown) {
+            *why = "\"" + Utf8Of(ActiveRoute.name[k]) + "\" is not in waypoints.txt" +
+                   (request.offeredPoints.empty() ? "" : " nor in the imported file");
+        }
+        route->points.push_back(point);
     }
     ResetActiveRoute();
-    return true;
+    return flown;
 }
 
 double RouteLengthMetres(const FlightRoute& route) {
@@ -111,7 +119,7 @@ bool ChooseFlight(const FlightRequest& request, const std::vector<GeoPoint>& fil
     for (const std::string& file : files) {
         FlightRoute route;
         std::string why;
-        if (ReadRoute(request.directory, file, &route, &why)) {
+        if (ReadRoute(request, file, &route, &why)) {
             choice->routes.push_back(route);
         } else if (given) {
             *error = "--route " + file + ": " + why;

@@ -8,6 +8,7 @@
 
 #include "geodesy.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct FlightRequest {
     std::optional<GeoPoint> centre;      // --centre
     std::optional<double> radiusNm;      // --radius
     double corridorNm = DefaultCorridorNm;
+    // Points the import offers, by the names it will write them under: a
+    // route naming one that waypoints.txt does not yet hold goes through it.
+    std::map<std::string, GeoPoint> offeredPoints = {};
 };
 
 struct FlightRoute {
@@ -36,7 +40,11 @@ struct FlightChoice {
     std::vector<std::string> notes; // route files of the directory that were passed over
 };
 
-// Reads the routes (and waypoints.txt to resolve them) and settles the
+// The route files of the directory, B*.txt, in name order.
+std::vector<std::string> DirectoryRouteFiles(const std::string& directory);
+
+// Reads the routes (and waypoints.txt, then the offered points, to resolve
+// them) and settles the
 // centre: --centre, else the middle of the directory's waypoints, else the
 // middle of filePoints (the points of the files being imported). False,
 // with the reason in *error, when a route given with --route cannot be

@@ -20,4 +20,9 @@ struct ImportOptions {
     std::optional<double> belowFeet;       // OpenAir: zones whose floor is at or above it left out
     std::optional<double> groundLowFeet;   // OpenAir --ground LOW[,HIGH]: under AGL floors
     std::optional<double> groundHighFeet;  // under AGL ceilings
+    // The waypoint importers' sources beside the input.
+    std::string runways;                   // OurAirports runways.csv; empty: none
+    std::string navaids;                   // import-airports: navaids.csv; empty: none
+    std::vector<std::string> airportTypes; // import-airports: the types kept
+    std::vector<std::string> kinds;        // --kinds: landable, turnpoints, navaids; none: all
 };

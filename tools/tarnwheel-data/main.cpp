@@ -3,6 +3,7 @@
 // checks the data files as the program will load them, draws them as a map,
 // and exports the recorded flights as GPX or IGC, the waypoints and routes
 // as GPX and the zones as KML or GeoJSON.
+#include "airport_import.h"
 #include "data_export.h"
 #include "directory_check.h"
 #include "directory_init.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         break;
     case DataCommand::ImportCup:
         report = ImportCup(options.import);
+        break;
+    case DataCommand::ImportAirports:
+        report = ImportAirports(options.import);
         break;
     case DataCommand::ImportOpenAir:
         report = ImportOpenAir(options.import);

@@ -1,7 +1,10 @@
 #include "options.h"
 
+#include "airport_import.h"
+#include "waypoint_choice.h"
 #include "zone_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +58,45 @@ bool IsDate(const std::string& text) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// Comma-separated airport types, each known and given once.
+bool ParseAirportTypes(const std::string& text, std::vector<std::string>* types) {
+    types->clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string type = text.substr(at, comma - at);
+        for (const std::string& seen : *types) {
+            if (seen == type) {
+                return false;
+            }
+        }
+        if (!IsAirportType(type)) {
+            return false;
+        }
+        types->push_back(type);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// Comma-separated groups of waypoints, each known and given once.
+bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
+    kinds->clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string kind = text.substr(at, comma - at);
+        WaypointGroup group{};
+        if (!GroupOfName(kind, &group) ||
+            std::find(kinds->begin(), kinds->end(), kind) != kinds->end()) {
+            return false;
+        }
+        kinds->push_back(kind);
+        at = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* error) {
@@ -83,6 +125,8 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         options->command = DataCommand::Init;
     } else if (command == "import-cup") {
         options->command = DataCommand::ImportCup;
+    } else if (command == "import-airports") {
+        options->command = DataCommand::ImportAirports;
     } else if (command == "import-openair") {
         options->command = DataCommand::ImportOpenAir;
     } else if (command == "check") {
@@ -96,7 +140,11 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         return false;
     }
     const bool importing = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportAirports ||
                            options->command == DataCommand::ImportOpenAir;
+    const bool waypoints = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportAirports;
+    const bool airports = options->command == DataCommand::ImportAirports;
     std::string positional;
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -135,6 +183,26 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
             options->import.radiusNm = radius;
+        } else if (waypoints && argument == "--runways") {
+            if (!needValue()) {
+                return false;
+            }
+            options->import.runways = value;
+        } else if (airports && argument == "--navaids") {
+            if (!needValue()) {
+                return false;
+            }
+            options->import.navaids = value;
+        } else if (airports && argument == "--types") {
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseAirportTypes(value, &options->import.airportTypes)) {
+                *error = "--types: a list of small_airport, medium_airport, large_airport, "
+                         "heliport, seaplane_base, balloonport, for example "
+                         "small_airport,heliport";
+                return false;
+            }
         } else if (options->command == DataCommand::ImportOpenAir && argument == "--ground") {
             if (!needValue()) {
                 return false;
@@ -150,12 +218,21 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             }
             options->import.groundLowFeet = low;
             options->import.groundHighFeet = comma != std::string::npos ? high : low;
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--route") {
+        } else if (waypoints && argument == "--kinds") {
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseKinds(value, &options->import.kinds)) {
+                *error = "--kinds: a list of landable, turnpoints, navaids, for example "
+                         "landable,navaids";
+                return false;
+            }
+        } else if (importing && argument == "--route") {
             if (!needValue()) {
                 return false;
             }
             options->import.routes.push_back(value);
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--corridor") {
+        } else if (importing && argument == "--corridor") {
             double corridor = 0.0;
             if (!needValue()) {
                 return false;
@@ -258,6 +335,10 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
     }
     if (importing) {
         options->import.input = positional;
+        if (airports && options->import.runways.empty()) {
+            *error = "import-airports needs --runways runways.csv, the runways of the airports";
+            return false;
+        }
         if (options->import.directory.empty()) {
             *error = command + " needs --dir DIR, the program directory to write into";
             return false;
@@ -296,8 +377,21 @@ const char* DataUsageText() {
            "      a new program directory: port.txt (COM6, 4800 baud, 8N1), waypoints.txt\n"
            "      and zones.txt explaining their formats, and the link tarnwheel to the\n"
            "      program; refuses to overwrite anything\n"
-           "  tarnwheel-data import-cup FILE.cup --dir DIR [--centre LAT,LON] [--radius NM]\n"
-           "      SeeYou CUP waypoints into DIR/waypoints.txt\n"
+           "  tarnwheel-data import-cup FILE.cup --dir DIR [--runways runways.csv]\n"
+           "                [--route B1.txt]... [--centre LAT,LON] [--radius NM]\n"
+           "                [--kinds landable,turnpoints,navaids]\n"
+           "      SeeYou CUP waypoints into DIR/waypoints.txt; airfields take their runway\n"
+           "      ends from OurAirports' runways.csv where it has them surveyed\n"
+           "  tarnwheel-data import-airports airports.csv --runways runways.csv\n"
+           "                [--navaids navaids.csv] [--types TYPE,...] --dir DIR\n"
+           "                [--route B1.txt]... [--centre LAT,LON] [--radius NM]\n"
+           "                [--kinds landable,navaids]\n"
+           "      OurAirports' airports (small, medium and large unless --types names\n"
+           "      others: heliport, seaplane_base, balloonport) and radio beacons into\n"
+           "      DIR/waypoints.txt\n"
+           "      Both keep every waypoint a route file of DIR names, your own lines and\n"
+           "      edits, and what other sources wrote (DIR/sources.txt remembers whose\n"
+           "      each line is); exit 1 when a route no longer holds after the import\n"
            "  tarnwheel-data import-openair FILE... --dir DIR [--route B1.txt]...\n"
            "                [--centre LAT,LON] [--radius NM] [--corridor NM] [--below ALT]\n"
            "                [--ground LOW[,HIGH]]\n"
@@ -307,7 +401,8 @@ const char* DataUsageText() {
            "      placed above LOW, an AGL ceiling above HIGH (default 0 and the highest\n"
            "      airfield or obstacle of DIR/waypoints.txt); --below leaves out zones whose\n"
            "      floor is at or above ALT (feet or FL95); exit 1 when a zone within\n"
-           "      --corridor NM (default 20) of a route does not fit\n"
+           "      --corridor NM (default 20) of a route does not fit; your own zones and\n"
+           "      edits, and what other files wrote, stay (DIR/sources.txt)\n"
            "  tarnwheel-data check DIR\n"
            "      reports, with file and line, what would load differently from how it\n"
            "      reads; exit 0 when clean, 1 otherwise\n"
@@ -324,9 +419,11 @@ const char* DataUsageText() {
            "      --route centres it on that route, --size sets the longer side (1600)\n"
            "  tarnwheel-data --help | --version\n"
            "\n"
-           "--centre defaults to the middle of DIR/waypoints.txt, else of the file's points;\n"
-           "the importers keep the entries nearest to it (import-openair: nearest the\n"
-           "routes, when there are any) when the file holds more than the program does.\n"
+           "Distances are measured to the routes (every B*.txt of DIR unless --route is\n"
+           "given), else to --centre, which defaults to the middle of DIR/waypoints.txt,\n"
+           "else of the file's points; the importers keep the nearest entries when the\n"
+           "files hold more than the program does, and --radius leaves out what lies\n"
+           "beyond it.\n"
            "Exit status: 0 done, 1 the job could not be done (or check found faults),\n"
            "2 a wrong command line.\n";
 }

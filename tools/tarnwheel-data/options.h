@@ -6,12 +6,22 @@
 
 #include <string>
 
-enum class DataCommand { Help, Version, Init, ImportCup, ImportOpenAir, Check, Export, Map };
+enum class DataCommand {
+    Help,
+    Version,
+    Init,
+    ImportCup,
+    ImportAirports,
+    ImportOpenAir,
+    Check,
+    Export,
+    Map
+};
 
 struct DataOptions {
     DataCommand command = DataCommand::Help;
-    std::string directory;     // init, check, export; --dir of the importers
-    ImportOptions import;      // import-cup, import-openair
+    std::string directory;     // init, check, export, map; --dir of the importers
+    ImportOptions import;      // import-cup, import-airports, import-openair
     std::string gpxPath;       // export --gpx
     std::string igcPath;       // export --igc
     std::string date;          // export --date YYYY-MM-DD; empty: none given

@@ -1,5 +1,7 @@
 #include "zone_candidates.h"
 
+#include "zone_sources.h"
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -79,9 +81,13 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
     std::vector<ZoneCandidate> candidates;
     std::set<std::string> seen;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        for (const Airspace& airspace : files[f]) {
+        const std::vector<std::string> ids = AirspaceIds(files[f]);
+        for (std::size_t a = 0; a < files[f].size(); ++a) {
+            const Airspace& airspace = files[f][a];
             ZoneCandidate candidate = CandidateOf(airspace, inputs[f], ground);
             candidate.order = static_cast<int>(seen.size());
+            candidate.file = f;
+            candidate.id = ids[a];
             if (!seen.insert(IdentityOf(candidate)).second) {
                 ++passed->duplicates;
                 continue;

@@ -6,6 +6,7 @@
 
 #include "flight_choice.h"
 #include "openair_reader.h"
+#include "source_state.h"
 #include "zone_line.h"
 
 #include <optional>
@@ -21,8 +22,12 @@ struct GroundRange {
 
 // One airspace of one file, with what the import makes of it.
 struct ZoneCandidate {
-    int order; // of the zones of all files as read
-    const Airspace* airspace;
+    int order;                // of the zones of all files as read; of zones.txt when standing
+    const Airspace* airspace; // null for a zone another file's import wrote, standing
+    std::size_t file;         // of the files read
+    std::string id;           // as its file knows it, unique in the file
+    int record;               // of its file in the import state
+    const StandingLine* standing;
     std::string label; // FILE line N "NAME": how every message names it
     ZoneFields fields;
     std::vector<std::string> notes; // named only when the zone is written

@@ -4,10 +4,15 @@
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
 #include "openair_reader.h"
+#include "platform/directory_layout.h"
 #include "program_files.h"
+#include "source_state.h"
 #include "zone_line.h"
+#include "zone_sources.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -25,15 +30,19 @@ std::string NmFromRoute(double metres) {
 
 // What the choice of the nearest made of the candidates.
 struct WrittenChoice {
-    std::vector<ZoneCandidate> written; // in the order of the files
+    std::vector<ZoneCandidate> written; // by file, each in its order
     int overBudget = 0;
+    int duplicates = 0;                       // written so already by another file's import
     std::vector<std::string> undrawable;      // named, each with why
     std::vector<std::string> corridorLeftOut; // zones near a route not written, named
 };
 
-// The nearest first, as many as the table holds, each laid out as its zone
-// line; a zone within the corridor that cannot be written is named there.
-WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightChoice& flight) {
+// The nearest first, as many as the room beside the pilot's zones holds,
+// each laid out as its zone line (the other files' standing zones are laid
+// out already); a zone within the corridor that cannot be written is named
+// there.
+WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightChoice& flight,
+                            int room, const std::set<std::string>& standingTexts) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const ZoneCandidate& a, const ZoneCandidate& b) {
                          return a.distanceMetres < b.distanceMetres;
@@ -44,13 +53,17 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
     };
     for (ZoneCandidate& candidate : candidates) {
         const bool near = InCorridor(flight, candidate.distanceMetres);
-        if (static_cast<int>(choice.written.size()) >= MaxZones) {
+        if (static_cast<int>(choice.written.size()) >= room) {
             ++choice.overBudget;
             if (near) {
                 choice.corridorLeftOut.push_back(
                     candidate.label + ", " + NmFromRoute(candidate.distanceMetres) +
                     ": left out, the program holds " + std::to_string(MaxZones));
             }
+            continue;
+        }
+        if (candidate.standing != nullptr) {
+            choice.written.push_back(candidate);
             continue;
         }
         std::string why;
@@ -64,40 +77,66 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
             }
             continue;
         }
+        if (standingTexts.count(candidate.line.text) != 0) {
+            ++choice.duplicates;
+            continue;
+        }
         choice.written.push_back(candidate);
     }
-    std::stable_sort(
-        choice.written.begin(), choice.written.end(),
-        [](const ZoneCandidate& a, const ZoneCandidate& b) { return a.order < b.order; });
+    std::stable_sort(choice.written.begin(), choice.written.end(),
+                     [](const ZoneCandidate& a, const ZoneCandidate& b) {
+                         return a.record != b.record ? a.record < b.record : a.order < b.order;
+                     });
     return choice;
 }
 
 // A comment line of zones.txt, cut to what one line holds, so that it is
 // read as one comment and no more (the rest of a longer line would load as
 // a line of its own).
-std::string CommentLine(const std::string& text) {
-    return FirstCharacters("# " + text, ZoneLineLimit - 1) + "\n";
+std::string CommentLine(const char* mark, const std::string& text) {
+    return FirstCharacters(mark + text, ZoneLineLimit - 1) + "\n";
 }
 
-// Writes DIR/zones.txt: a header naming the files, then each zone's line
-// below a comment that names it and how far its outline lies outside the
-// true boundary; then reads it back through the system's loader. False,
-// with the reason in report->error, when it cannot be written or does not
-// load as written.
-bool WriteZoneFile(const std::string& path, const std::vector<std::string>& inputs,
-                   const std::vector<ZoneCandidate>& written, ToolReport* report) {
+// Writes DIR/zones.txt: a header, the pilot's lines, then each zone's line
+// below the note that names it and how far its outline lies outside the
+// true boundary; and the import state beside it. Then reads it back
+// through the system's loader. False, with the reason in report->error,
+// when it cannot be written or does not load as written.
+bool WriteZoneFile(const std::string& path, const std::vector<std::string>& pilotLines,
+                   const std::vector<ZoneCandidate>& written, const std::string& stateText,
+                   ToolReport* report) {
     std::string contents =
-        CommentLine("Zones imported by tarnwheel-data import-openair from " +
-                    Joined(inputs, ", ")) +
-        CommentLine("NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON ...");
+        CommentLine(ToolCommentMark,
+                    std::string("zones imported from OpenAir files; your own lines stay when a "
+                                "file is imported again (see ") +
+                        SourceStateFile + ")") +
+        CommentLine(ToolCommentMark,
+                    "NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON ...");
+    std::vector<int> vertexCounts; // of each line the loader takes, -1 for the pilot's
+    for (const std::string& line : pilotLines) {
+        contents += line + "\n";
+        if (IsEntryLine(line, false)) {
+            vertexCounts.push_back(-1);
+        }
+    }
     for (const ZoneCandidate& candidate : written) {
-        contents += CommentLine(candidate.label + ": " +
-                                NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
-                                " outside the true boundary at most") +
-                    candidate.line.text;
+        if (candidate.standing != nullptr) {
+            for (const std::string& note : candidate.standing->notes) {
+                contents += note + "\n";
+            }
+        } else {
+            contents += CommentLine(
+                ToolNoteMark, candidate.label + ": " +
+                                  NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
+                                  " outside the true boundary at most");
+        }
+        contents += candidate.line.text;
+        vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
     }
     std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report->error)) {
+    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
+        !ReplaceFile(JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
+                     stateText, &report->error)) {
         return false;
     }
     if (!kept.empty()) {
@@ -105,15 +144,42 @@ bool WriteZoneFile(const std::string& path, const std::vector<std::string>& inpu
     }
     ResetZoneTable();
     LoadZones();
-    bool same = ZoneTable.count == static_cast<int>(written.size());
+    bool same = ZoneTable.count == std::min(MaxZones, static_cast<int>(vertexCounts.size()));
     for (int i = 0; same && i < ZoneTable.count; ++i) {
-        same = ZoneTable.zone[i].vertexCount ==
-               static_cast<int>(written[static_cast<std::size_t>(i)].line.vertices.size());
+        const int expected = vertexCounts[static_cast<std::size_t>(i)];
+        same = expected < 0 || ZoneTable.zone[i].vertexCount == expected;
     }
     if (!same) {
         report->error = path + " does not load back as written";
     }
     return same;
+}
+
+// The zones other files' imports wrote, standing in zones.txt, as
+// candidates for the room: turned to start nearest this flight.
+std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const SourceState& state,
+                                         const FlightChoice& flight) {
+    const FlightDistance distance = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+    std::vector<ZoneCandidate> standing;
+    for (std::size_t k = 0; k < parts.imported.size(); ++k) {
+        const StandingLine& line = parts.imported[k];
+        ZoneCandidate candidate{};
+        if (!ZoneLineOutline(line.text, &candidate.line.vertices)) {
+            continue;
+        }
+        candidate.order = static_cast<int>(k);
+        candidate.record = line.record;
+        candidate.id = line.id;
+        candidate.standing = &line;
+        candidate.label = "zones.txt \"" + LineName(line.text) + "\" (from " +
+                          state.records[static_cast<std::size_t>(line.record)].source + ")";
+        candidate.distanceMetres = OutlineDistanceMetres(flight, candidate.line.vertices);
+        candidate.line.text = ZoneLineFromNearest(line.text, distance) + "\n";
+        standing.push_back(candidate);
+    }
+    return standing;
 }
 
 } // namespace
@@ -174,14 +240,88 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
                                ")");
 
+    // What other files' imports and the pilot wrote into zones.txt stays.
+    SourceState state;
+    if (!ReadSourceState(options.directory, &state, &report.error)) {
+        report.ok = false;
+        return report;
+    }
+    std::vector<std::string> sources;
+    for (const std::string& input : inputs) {
+        sources.push_back(SourceNameOf(input));
+    }
+    const std::string path = JoinPath(options.directory, "zones.txt");
+    std::string old;
+    ReadWholeFile(path, &old);
+    if (old == NewZonesFileText) {
+        old.clear(); // the comments of a new directory give way to the import's
+    }
+    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "zones.txt", sources);
+    report.changes.insert(report.changes.end(), parts.notes.begin(), parts.notes.end());
+    std::vector<int> records;
+    for (const std::string& source : sources) {
+        records.push_back(
+            static_cast<int>(RecordOf(&state, "zones.txt", source) - state.records.data()));
+    }
+    int pilotEntries = 0;
+    for (const std::string& line : parts.pilotLines) {
+        pilotEntries += IsEntryLine(line, false) ? 1 : 0;
+    }
+
     PassedOver passed;
-    const WrittenChoice choice = ChooseWritten(
-        ZoneCandidates(files, inputs, flight, ground, options.belowFeet, &passed), flight);
+    std::vector<ZoneCandidate> candidates;
+    int heldBack = 0;
+    for (ZoneCandidate& candidate :
+         ZoneCandidates(files, inputs, flight, ground, options.belowFeet, &passed)) {
+        const std::vector<SourceEntry>& held = HeldOf(parts, sources[candidate.file]);
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const SourceEntry& entry) { return entry.id == candidate.id; })) {
+            // The pilot's choice stands, but a zone the route meets is named
+            // with how near it lies.
+            if (InCorridor(flight, candidate.distanceMetres)) {
+                report.changes.push_back(candidate.label + ", " +
+                                         NmFromRoute(candidate.distanceMetres) +
+                                         ": your edit or deletion of it stands");
+            }
+            ++heldBack;
+            continue;
+        }
+        candidate.record = records[candidate.file];
+        candidates.push_back(candidate);
+    }
+    std::set<std::string> standingTexts;
+    for (const ZoneCandidate& standing : StandingZones(parts, state, flight)) {
+        standingTexts.insert(standing.line.text);
+        candidates.push_back(standing);
+    }
+    const WrittenChoice choice =
+        ChooseWritten(candidates, flight, std::max(0, MaxZones - pilotEntries), standingTexts);
+
+    // The import state: what each file wrote now, and the pilot's holds.
+    std::map<int, std::vector<SourceEntry>> wrote; // by record
+    std::map<std::pair<int, std::string>, SourceEntry> standingWritten;
+    for (const ZoneCandidate& candidate : choice.written) {
+        const std::string text = candidate.line.text.substr(0, candidate.line.text.size() - 1);
+        if (candidate.standing != nullptr) {
+            standingWritten[{candidate.record, candidate.id}] = SourceEntry{candidate.id, text};
+        } else {
+            wrote[candidate.record].push_back(SourceEntry{candidate.id, text});
+        }
+    }
+    for (std::size_t f = 0; f < sources.size(); ++f) {
+        SourceRecord& record = state.records[static_cast<std::size_t>(records[f])];
+        record.wrote = wrote[records[f]];
+        record.held = HeldOf(parts, sources[f]);
+    }
+    KeepOtherSources(&state, "zones.txt", sources, parts, standingWritten);
 
     // Each zone written is named once, with all that was made of it.
     double mostExcess = 0.0;
     std::vector<std::string> excessive;
     for (const ZoneCandidate& candidate : choice.written) {
+        if (candidate.standing != nullptr) {
+            continue;
+        }
         if (!candidate.notes.empty()) {
             report.changes.push_back(candidate.label + ": " + Joined(candidate.notes, "; "));
         }
@@ -198,19 +338,25 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
                           choice.corridorLeftOut.end());
 
-    const std::string path = JoinPath(options.directory, "zones.txt");
-    if (!WriteZoneFile(path, inputs, choice.written, &report)) {
+    if (!WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
         report.ok = false;
         return report;
     }
 
-    report.summaries.push_back(path + ": " + std::to_string(choice.written.size()) + " of " +
-                               std::to_string(read) + " zones read written");
+    const int others = static_cast<int>(standingWritten.size());
+    report.summaries.push_back(
+        path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
+        std::to_string(read) + " zones read written" +
+        (pilotEntries + others > 0
+             ? " beside " + std::to_string(pilotEntries) + " of your own and " +
+                   std::to_string(others) + " of other files"
+             : ""));
     const struct {
         int count;
         std::string why;
     } leftOut[] = {
-        {passed.duplicates, "as duplicates of a zone read before"},
+        {passed.duplicates + choice.duplicates, "as duplicates of a zone read before"},
+        {heldBack, "that you edited or deleted (named below)"},
         {passed.above, options.belowFeet
                            ? "with their floor at or above --below " + FeetText(*options.belowFeet)
                            : ""},
