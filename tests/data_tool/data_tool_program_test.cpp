@@ -127,7 +127,8 @@ TEST_F(DataToolProgram, ImportKeepsTheModeOfTheFileItReplaces) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"in.cup", "waypoints.txt", "waypoints.txt.bak"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"in.cup", "sources.txt", "waypoints.txt",
+                                               "waypoints.txt.bak"}));
 }
 
 } // namespace
