@@ -95,29 +95,51 @@ _tarnwheel_gps() {
 _tarnwheel_data() {
     local current=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        _tarnwheel_words "init import-cup import-openair check export map --help --version" "$current"
+        _tarnwheel_words "init import-cup import-airports import-openair check export map --help --version" "$current"
         return
     fi
     local command=${COMP_WORDS[1]}
     case $previous in
     --dir) _tarnwheel_directories "$current"; return ;;
     --route) _tarnwheel_routes "$(_tarnwheel_directory_given)" "$current"; return ;;
-    --png | --gpx | --igc | --waypoints | --zones) _tarnwheel_files "$current"; return ;;
-    --centre | --radius | --ground | --date | --size | --pilot | --glider-type | --glider-id)
+    --png | --gpx | --igc | --waypoints | --zones | --runways | --navaids)
+        _tarnwheel_files "$current"
+        return
+        ;;
+    --kinds)
+        if [ "$command" = import-airports ]; then
+            _tarnwheel_words "landable navaids landable,navaids" "$current"
+        else
+            _tarnwheel_words "landable turnpoints navaids landable,navaids landable,turnpoints \
+turnpoints,navaids landable,turnpoints,navaids" "$current"
+        fi
+        return
+        ;;
+    --types)
+        _tarnwheel_words "small_airport medium_airport large_airport heliport seaplane_base \
+balloonport small_airport,medium_airport,large_airport" "$current"
+        return
+        ;;
+    --centre | --radius | --corridor | --below | --ground | --date | --size | --pilot | \
+        --glider-type | --glider-id)
         COMPREPLY=()
         return
         ;;
     esac
     if [[ $current != -* ]]; then
         case $command in
-        import-cup | import-openair) _tarnwheel_files "$current" ;;
+        import-cup | import-airports | import-openair) _tarnwheel_files "$current" ;;
         *) _tarnwheel_directories "$current" ;;
         esac
         return
     fi
     case $command in
-    import-cup) _tarnwheel_words "--dir --centre --radius" "$current" ;;
-    import-openair) _tarnwheel_words "--dir --centre --radius --ground" "$current" ;;
+    import-cup) _tarnwheel_words "--dir --runways --route --centre --radius --corridor --kinds" \
+        "$current" ;;
+    import-airports) _tarnwheel_words "--dir --runways --navaids --types --route --centre --radius \
+--corridor --kinds" "$current" ;;
+    import-openair) _tarnwheel_words "--dir --route --centre --radius --corridor --below --ground" \
+        "$current" ;;
     export) _tarnwheel_words "--gpx --igc --date --pilot --glider-type --glider-id --waypoints \
 --zones" "$current" ;;
     map) _tarnwheel_words "--png --route --size" "$current" ;;

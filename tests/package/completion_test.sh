@@ -49,10 +49,14 @@ check "B2.txt" tarnwheel-gps fly --dir flight --route B2
 check "--raw-data --receiver-log --route" tarnwheel-gps render x.log --r
 check "--input --input-baud" tarnwheel-gps bridge --inp
 check "map" tarnwheel-data m
-check "import-cup import-openair init" tarnwheel-data i
+check "import-airports import-cup import-openair init" tarnwheel-data i
 check "B1.txt B2.txt" tarnwheel-data map flight --png map.png --route ""
 check "--glider-id --glider-type --gpx" tarnwheel-data export flight --g
 check "alps.cup" tarnwheel-data import-cup al
+check "B1.txt B2.txt" tarnwheel-data import-openair alps.cup --dir flight --route ""
+check "--below" tarnwheel-data import-openair alps.cup --b
+check "landable landable,navaids" tarnwheel-data import-airports a.csv --kinds l
+check "alps.cup" tarnwheel-data import-airports a.csv --runways al
 check "flight frames" tarnwheel-data check ""
 check "" tarnwheel-data export flight --pilot ""
 [ "$failures" -eq 0 ] || exit 1
