@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geodesy.h"
+#include "input_lines.h"
 
 #include <optional>
 #include <string>
@@ -26,9 +27,12 @@ struct CupFile {
     std::vector<std::string> refused;
 };
 
-// Reads the text of a CUP file. The header line names the columns; without
-// one the fields are taken in the standard order (name, code, country, lat,
-// lon, elev, style, rwdir, rwlen, ...).
+// Reads the lines of a CUP file. A header line names the columns (name,
+// code, country, lat, lon, elev, style, rwdir, rwlen, rwwidth, freq, desc,
+// userdata, pics), in any order; without one the fields are taken in that
+// order.
+CupFile ReadCup(InputLines& lines);
+// The same over the text of a CUP file.
 CupFile ReadCup(const std::string& text);
 
 // The fields of one CUP line: separated by commas outside double quotes; a
@@ -41,5 +45,5 @@ bool ParseCupLatitude(const std::string& text, double* degrees);
 bool ParseCupLongitude(const std::string& text, double* degrees);
 // "505.0m", "1657ft": feet. Empty: no value. False when malformed.
 bool ParseCupElevation(const std::string& text, std::optional<double>* feet);
-// "1200.0m", "0.5nm", "0.7ml": metres. Empty: no value. False when malformed.
+// "1200.0m", "3900ft", "0.5nm", "0.7ml": metres. Empty: no value. False when malformed.
 bool ParseCupLength(const std::string& text, std::optional<double>* metres);

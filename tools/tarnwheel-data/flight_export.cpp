@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::string IgcPathOfFlight(const std::string& path, std::size_t k) {
     if (k == 0) {
@@ -25,16 +26,12 @@ std::string IgcPathOfFlight(const std::string& path, std::size_t k) {
 ToolReport ExportFlights(const ExportOptions& options) {
     ToolReport report;
     const std::string rawPath = JoinPath(options.directory, "raw-data.txt");
-    std::string raw;
     struct stat info {};
-    if (stat(rawPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !ReadWholeFile(rawPath, &raw)) {
+    if (stat(rawPath.c_str(), &info) != 0) {
         report.ok = false;
         report.error = "cannot read " + rawPath + ": no flight recorded there";
         return report;
     }
-    std::string logbookText;
-    ReadWholeFile(JoinPath(options.directory, "logbook.txt"), &logbookText);
     std::optional<long long> given;
     if (!options.date.empty()) {
         long long day = 0;
@@ -45,8 +42,40 @@ ToolReport ExportFlights(const ExportOptions& options) {
         }
         given = day;
     }
-    const FlightLog log = BuildFlights(ReadNmeaEvents(raw), ReadLogbook(logbookText), given,
-                                       static_cast<long long>(info.st_mtime) / 86400);
+    InputLines raw;
+    if (!raw.Open(rawPath, "a recording", InputContent::Recording, &report.error)) {
+        report.ok = false;
+        report.refused = true;
+        return report;
+    }
+    const std::vector<NmeaEvent> events = ReadNmeaEvents(raw);
+    std::vector<LogbookEvent> logbook;
+    InputLines logbookLines;
+    const std::string logbookPath = JoinPath(options.directory, "logbook.txt");
+    std::string logbookError;
+    if (access(logbookPath.c_str(), F_OK) == 0 &&
+        logbookLines.Open(logbookPath, "a logbook", InputContent::Recording, &logbookError)) {
+        logbook = ReadLogbook(logbookLines);
+    }
+    for (const InputLines* lines : {&raw, &logbookLines}) {
+        if (lines->Failed()) {
+            report.ok = false;
+            report.refused = true;
+            report.error = lines->Error();
+            return report;
+        }
+        for (const std::string& problem : lines->Problems()) {
+            report.changes.push_back((lines == &raw ? rawPath : logbookPath) + " " + problem);
+        }
+    }
+    if (!logbookError.empty()) {
+        report.ok = false;
+        report.refused = true;
+        report.error = logbookError;
+        return report;
+    }
+    const FlightLog log =
+        BuildFlights(events, logbook, given, static_cast<long long>(info.st_mtime) / 86400);
     std::size_t positions = 0;
     for (const auto& flight : log.flights) {
         positions += flight.size();

@@ -38,9 +38,11 @@ int HexValue(char c) {
 }
 
 // The body between "$" and "*" when the two hex digits after "*" match it.
+// A body holds no "$": the search ends at the next one, so a line is walked
+// once however many it holds.
 bool IntactBody(const std::string& line, std::size_t dollar, std::string* body) {
-    const std::size_t star = line.find('*', dollar);
-    if (star == std::string::npos || star + 2 >= line.size()) {
+    const std::size_t star = line.find_first_of("*$", dollar + 1);
+    if (star == std::string::npos || line[star] != '*' || star + 2 >= line.size()) {
         return false;
     }
     int sum = 0;
@@ -174,8 +176,15 @@ bool LogbookSplits(const std::vector<LogbookEvent>& logbook, int before, int aft
 } // namespace
 
 std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Recording);
+    return ReadNmeaEvents(lines);
+}
+
+std::vector<NmeaEvent> ReadNmeaEvents(InputLines& lines) {
     std::vector<NmeaEvent> events;
-    for (const std::string& line : LinesOf(text)) {
+    std::string line;
+    while (lines.Next(&line)) {
         for (std::size_t dollar = line.find('$'); dollar != std::string::npos;
              dollar = line.find('$', dollar + 1)) {
             std::string body;
@@ -188,8 +197,15 @@ std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text) {
 }
 
 std::vector<LogbookEvent> ReadLogbook(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Recording);
+    return ReadLogbook(lines);
+}
+
+std::vector<LogbookEvent> ReadLogbook(InputLines& lines) {
     std::vector<LogbookEvent> events;
-    for (const std::string& line : LinesOf(text)) {
+    std::string line;
+    while (lines.Next(&line)) {
         char word[16] = {};
         int hours = 0;
         int minutes = 0;

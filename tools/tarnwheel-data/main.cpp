@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
     }
     }
     PrintReport(report, stdout, stderr);
-    return report.ok ? 0 : 1;
+    return ExitStatusOf(report);
 }

@@ -171,10 +171,17 @@ AirspaceLimit ParseOpenAirLimit(const std::string& text) {
 }
 
 std::vector<Airspace> ReadOpenAir(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Text);
+    return ReadOpenAir(lines);
+}
+
+std::vector<Airspace> ReadOpenAir(InputLines& lines) {
     std::vector<Airspace> airspaces;
     Builder builder;
     int lineNumber = 0;
-    for (const std::string& piece : LinesOf(WithoutByteOrderMark(text))) {
+    std::string piece;
+    while (lines.Next(&piece)) {
         const std::string line = Trimmed(piece);
         ++lineNumber;
         if (line.empty() || line[0] == '*') {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geodesy.h"
+#include "input_lines.h"
 
 #include <optional>
 #include <string>
@@ -26,7 +27,9 @@ struct Airspace {
     std::vector<std::string> problems; // "line N: why", for records not understood
 };
 
-// Reads the text of an OpenAir file.
+// Reads the lines of an OpenAir file.
+std::vector<Airspace> ReadOpenAir(InputLines& lines);
+// The same over the text of an OpenAir file.
 std::vector<Airspace> ReadOpenAir(const std::string& text);
 
 // "48:07:02 N 011:31:00 E", "48:07.038N 011:31.000E": false when malformed.

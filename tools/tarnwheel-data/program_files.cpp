@@ -153,29 +153,6 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-std::string AsUtf8(const std::string& text) {
-    bool valid = true;
-    for (std::size_t at = 0; valid && at < text.size();) {
-        const std::size_t length = SequenceLength(text, at);
-        valid = length != 0;
-        at += length;
-    }
-    if (valid) {
-        return text;
-    }
-    std::string result;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            result += c;
-        } else {
-            result += static_cast<char>(0xC0 | (byte >> 6));
-            result += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return result;
-}
-
 namespace {
 
 bool HasDataLine(const std::string& text) {
@@ -207,16 +184,31 @@ bool ReplaceDataFile(const std::string& path, const std::string& contents, std::
     return ReplaceFile(path, contents, error);
 }
 
-bool ReadImportInput(const std::string& input, const std::string& directory, std::string* text,
-                     std::string* error) {
-    std::string raw;
-    if (!ReadWholeFile(input, &raw)) {
-        *error = "cannot read " + input;
+bool OpenImportInput(const std::string& input, const std::string& whatItReads,
+                     const std::string& directory, InputLines* lines, ToolReport* report) {
+    if (!lines->Open(input, whatItReads, InputContent::Text, &report->error)) {
+        report->ok = false;
+        report->refused = true;
         return false;
     }
-    if (!UseProgramDirectory(directory, error)) {
+    if (!UseProgramDirectory(directory, &report->error)) {
+        report->ok = false;
         return false;
     }
-    *text = AsUtf8(raw);
+    return true;
+}
+
+bool FinishImportInput(const InputLines& lines, ToolReport* report) {
+    if (lines.Failed()) {
+        report->ok = false;
+        report->refused = true;
+        report->error = lines.Error();
+        return false;
+    }
+    report->changes.insert(report->changes.begin(), lines.Problems().begin(),
+                           lines.Problems().end());
+    if (!lines.EncodingSummary().empty()) {
+        report->summaries.push_back(lines.EncodingSummary());
+    }
     return true;
 }

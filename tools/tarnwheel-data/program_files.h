@@ -3,6 +3,9 @@
 // need (their loaders read UTF-8 into wide characters).
 #pragma once
 
+#include "input_lines.h"
+#include "tool_report.h"
+
 #include <string>
 
 // Makes the system's loaders read from the directory (a POSIX path), as
@@ -30,15 +33,16 @@ std::string Utf8Of(const wchar_t* text);
 // Path of a file in a directory.
 std::string JoinPath(const std::string& directory, const std::string& name);
 
-// Text as UTF-8: returned as it is when it is valid UTF-8, otherwise read as
-// Latin-1 (one character per byte), as many older data files are written.
-std::string AsUtf8(const std::string& text);
-
-// The file to import, as UTF-8 (see AsUtf8), with the system's loaders
-// pointed at the program directory it is imported into. False, with the
-// reason in *error, when either cannot be used.
-bool ReadImportInput(const std::string& input, const std::string& directory, std::string* text,
-                     std::string* error);
+// Opens the file to import through the input layer (see InputLines::Open)
+// and points the system's loaders at the program directory it is imported
+// into. False, with report->error set (and report->refused when the input
+// is not what the command reads), when either cannot be used.
+bool OpenImportInput(const std::string& input, const std::string& whatItReads,
+                     const std::string& directory, InputLines* lines, ToolReport* report);
+// After the reading: false, the report refused, when the input turned out
+// binary or could not be read to its end; otherwise the lines skipped are
+// put before the report's changes and the encoding into its summaries.
+bool FinishImportInput(const InputLines& lines, ToolReport* report);
 
 // Replaces a data file with new contents as ReplaceFile does; an old file
 // that holds any data line (one that is neither a comment nor blank) is kept

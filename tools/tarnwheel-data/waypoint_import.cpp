@@ -174,13 +174,15 @@ std::string WaypointLine(const ImportedWaypoint& waypoint) {
 
 ToolReport ImportCup(const ImportOptions& options) {
     ToolReport report;
-    std::string text;
-    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
-        report.ok = false;
+    InputLines lines;
+    if (!OpenImportInput(options.input, "a CUP file", options.directory, &lines, &report)) {
         return report;
     }
-    const CupFile cup = ReadCup(text);
+    const CupFile cup = ReadCup(lines);
     report.changes = cup.refused;
+    if (!FinishImportInput(lines, &report)) {
+        return report;
+    }
     const std::vector<ImportedWaypoint> waypoints = SelectWaypoints(cup, options, &report);
 
     std::string contents = "# Waypoints imported by tarnwheel-data import-cup from " +

@@ -156,12 +156,14 @@ bool MakeZone(const Airspace& airspace, const std::string& name, char letter, do
 
 ToolReport ImportOpenAir(const ImportOptions& options) {
     ToolReport report;
-    std::string text;
-    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
-        report.ok = false;
+    InputLines lines;
+    if (!OpenImportInput(options.input, "an OpenAir file", options.directory, &lines, &report)) {
         return report;
     }
-    const std::vector<Airspace> airspaces = ReadOpenAir(text);
+    const std::vector<Airspace> airspaces = ReadOpenAir(lines);
+    if (!FinishImportInput(lines, &report)) {
+        return report;
+    }
 
     std::vector<GeoPoint> all;
     for (const Airspace& airspace : airspaces) {
