@@ -232,7 +232,7 @@ TEST_F(RenderProgram, RefusesWhatItCannotRender) {
     EXPECT_EQ(Render({log, "--dir", backend.ProgramDir()}), 2) << output; // no --out
     EXPECT_EQ(
         Render({backend.ProgramDir() + "missing.log", "--dir", backend.ProgramDir(), "--out", out}),
-        1);
+        2);
     EXPECT_EQ(Render({log, "--dir", backend.ProgramDir(), "--out", out, "--route", "B9.txt"}), 1);
     EXPECT_NE(output.find("no route B9.txt"), std::string::npos) << output;
 }

@@ -22,7 +22,8 @@ RecordingKind RecordingKindOf(const std::string& path) {
     return BaseName(path) == "raw-data.txt" ? RecordingKind::RawData : RecordingKind::ReceiverLog;
 }
 
-std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead) {
+std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead,
+                                    std::vector<std::string>* skipped) {
     const int span = kind == RecordingKind::RawData ? RecordGapSeconds : CycleSeconds;
     std::vector<std::string> reads;
     BurstReader reader(input);
@@ -54,6 +55,9 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
     }
     if (!read.empty()) {
         reads.push_back(read.substr(0, maxRead));
+    }
+    if (skipped != nullptr) {
+        *skipped = reader.Lines().Problems();
     }
     return reads;
 }

@@ -20,4 +20,7 @@ RecordingKind RecordingKindOf(const std::string& path);
 // Every read, in order, each at most maxRead bytes (the cycle reads no more;
 // the rest of a longer read is dropped, so that the next read starts with
 // the next second's sentences).
-std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead);
+// Lines of the recording too long to hold are skipped and named in
+// *skipped when it is given.
+std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead,
+                                    std::vector<std::string>* skipped = nullptr);

@@ -2,6 +2,9 @@
 
 #include "render_backend.h"
 
+#include "input_lines.h"
+#include "input_quote.h"
+
 #include "app/main_dialog.h"
 #include "app/navigation_cycle.h"
 #include "platform/win_crt.h"
@@ -213,12 +216,24 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
 }
 
 int RunRender(const RenderOptions& options, int argc, char** argv) {
+    std::string refusal;
+    if (!InputLines().Open(options.recording, "an NMEA recording", InputContent::Recording,
+                           &refusal)) {
+        Fail(refusal);
+        return 2;
+    }
     std::FILE* input = std::fopen(options.recording.c_str(), "rb");
     if (input == nullptr) {
         return Fail("cannot open " + options.recording + ": " + std::strerror(errno));
     }
-    const std::vector<std::string> reads = CycleReads(input, options.kind, SerialReadSize);
+    std::vector<std::string> skipped;
+    const std::vector<std::string> reads =
+        CycleReads(input, options.kind, SerialReadSize, &skipped);
     std::fclose(input);
+    for (const std::string& line : LimitedMessages(skipped)) {
+        std::fprintf(stderr, "tarnwheel-gps render: %s: %s\n", options.recording.c_str(),
+                     PrintableLine(line).c_str());
+    }
     if (!fs::is_directory(options.directory)) {
         return Fail("no program directory " + options.directory);
     }
