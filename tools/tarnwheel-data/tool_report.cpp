@@ -10,6 +10,11 @@ int ExitStatusOf(const ToolReport& report) {
 }
 
 void PrintReport(const ToolReport& report, std::FILE* out, std::FILE* err) {
+    if (report.refused) {
+        // What the input is, and nothing read from it.
+        std::fprintf(err, "tarnwheel-data: %s\n", PrintableLine(report.error).c_str());
+        return;
+    }
     for (const std::string& line : report.summaries) {
         std::fprintf(out, "%s\n", PrintableLine(line).c_str());
     }
