@@ -144,6 +144,18 @@ void WriteDataFileSeeds(const fs::path& sourceDir) {
     WriteSeed("data_import_openair", "alps", ReadFile(fixtures / "alps-airspace.txt"));
     WriteSeed("data_import_openair", "e2e-zone", ReadFile(fixtures / "e2e-zone.txt"));
     WriteSeed("status_file", "no-route", "Route\nNO\n");
+    for (const char* file : {"waypoints.txt", "zones.txt", "B1.txt", "port.txt"}) {
+        WriteSeed("data_check", file, ReadFile(sample / file));
+    }
+    // The files of the wrong kind that the readers' tests feed them.
+    for (const fs::directory_entry& entry : fs::directory_iterator(fixtures / "bad-input")) {
+        const std::string name = entry.path().filename().string();
+        const std::string bytes = ReadFile(entry.path());
+        for (const char* target : {"input_lines", "data_import_cup", "data_import_openair",
+                                   "data_export", "data_check", "replay"}) {
+            WriteSeed(target, name, bytes);
+        }
+    }
 }
 
 void WriteCaptureSeeds() {
