@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int CommandLineError = 2;
+// Another copy runs on another program directory: the one asked for was not
+// opened.
+constexpr int OtherCopyRunsExitCode = 3;
 
 bool IsDirectory(const std::string& path) {
     struct stat info {};
@@ -74,5 +77,5 @@ int main(int argc, char** argv) {
     wchar_t commandLineText[] = L"";
     const int exitCode = WinMain(nullptr, nullptr, commandLineText, 1);
     SetPlatformBackend(nullptr);
-    return exitCode;
+    return backend.StartRefused() ? OtherCopyRunsExitCode : exitCode;
 }

@@ -78,7 +78,8 @@ BOOL OnCycleTick(HWND dialog, UINT_PTR timerId) {
     // Airborne as it stood before this cycle's take-off and landing check.
     const bool airborne = Airborne;
     if (ParseGga(CycleText)) {
-        if (GgaFix.quality > 0) {
+        // A position off the Earth counts as a sentence without a fix.
+        if (GgaFix.quality > 0 && FixPositionPossible()) {
             DecodeFix();
         } else if (airborne) {
             ExtrapolateFix();

@@ -33,6 +33,7 @@ void OnStartCommand(HWND dialog) {
     }
     LoadZones();
     ActiveRoute.active = ReadStatusFile();
+    RouteStatusTaken = true;
     if (ActiveRoute.active) {
         LoadRoute(dialog);
     }
@@ -48,7 +49,9 @@ void OnStartCommand(HWND dialog) {
 }
 
 void OnRouteCommand(HWND dialog) {
-    if (!ChooseRouteFile(dialog)) {
+    if (ChooseRouteFile(dialog)) {
+        RouteStatusTaken = true;
+    } else {
         MessageBoxW(dialog, L"No route", L"Route error", MB_OK);
     }
     ActiveRoute.nextPoint = 0;

@@ -13,6 +13,7 @@
 #include "gps/gga_fix.h"
 #include "gps/serial_link.h"
 #include "navdb/route_file.h"
+#include "navdb/status_file.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
 
@@ -32,4 +33,5 @@ void ResetSystemState() {
     ResetWaypointTable();
     ResetZoneTable();
     ResetActiveRoute();
+    ResetRouteStatus();
 }

@@ -34,6 +34,16 @@ void ShiftFixHistory() {
     AircraftState.previousLongitude = AircraftState.longitude;
 }
 
+bool FixPositionPossible() {
+    // Computed as DecodeFix does; a comparison with NaN fails, so a value
+    // that is no number is refused too.
+    const float latitude =
+        static_cast<float>(GgaFix.latitudeDegrees) + GgaFix.latitudeMinutes / 60.0f;
+    const float longitude =
+        static_cast<float>(GgaFix.longitudeDegrees) + GgaFix.longitudeMinutes / 60.0f;
+    return std::fabs(latitude) <= 90.0f && std::fabs(longitude) <= 180.0f;
+}
+
 void DecodeFix() {
     AircraftState.latitude =
         static_cast<float>(GgaFix.latitudeDegrees) + GgaFix.latitudeMinutes / 60.0f;

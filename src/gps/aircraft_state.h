@@ -31,6 +31,10 @@ extern AircraftStateRecord AircraftState;
 // Moves the current position into the history; first thing of every cycle
 // that received text.
 void ShiftFixHistory();
+// True when GgaFix holds a position on the Earth: degrees and minutes give a
+// latitude of at most 90 and a longitude of at most 180 degrees. A sentence
+// beyond that (a receiver's garbage with a valid checksum) is no fix.
+bool FixPositionPossible();
 // Sets position, cosine factor and altitude from GgaFix, and repairs the
 // history after a gap that left the fix lost.
 void DecodeFix();

@@ -7,9 +7,11 @@
 
 #include <cwchar>
 
+bool RouteStatusTaken = false;
+
 void WriteStatusFile() {
     wchar_t path[DataFilePathCapacity];
-    if (!BuildDataFilePath(L"status.txt", path)) {
+    if (!RouteStatusTaken || !BuildDataFilePath(L"status.txt", path)) {
         return;
     }
     std::FILE* file = _wfopen(path, L"w");
@@ -74,4 +76,8 @@ bool ReadStatusFile() {
     ActiveRoute.nextPoint = ReadDataLine(file, line, DataLineCapacity) ? _wtol(line) : 0;
     std::fclose(file);
     return true;
+}
+
+void ResetRouteStatus() {
+    RouteStatusTaken = false;
 }

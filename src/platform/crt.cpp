@@ -52,9 +52,10 @@ bool PlatformPathFromPosix(const char* posixPath, wchar_t* platformPath, std::si
         }
         char32_t ch = 0;
         const int n = DecodeUtf8(bytes + at, length - at, &ch);
-        if (n <= 0 || IsEscapedByte(ch)) {
-            // Not UTF-8, or a character of the escape range itself: each
-            // byte is carried alone, so the way back gives the same bytes.
+        if (n <= 0 || IsEscapedByte(ch) || ch == U'\\') {
+            // Not UTF-8, a backslash within a name, or a character of the
+            // escape range itself: each byte is carried alone, so the way
+            // back gives the same bytes.
             platformPath[used++] = static_cast<wchar_t>(EscapedByteBase + bytes[at]);
             ++at;
             continue;

@@ -2,11 +2,11 @@
 // as UTF-8 with a Latin-1 fallback, appended whole or not at all, and
 // rewritten through a temporary file that replaces the old one only when
 // it is complete on disk.
+#include "platform/file_replace.h"
 #include "platform/utf8.h"
 #include "platform/win_crt.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +26,8 @@ enum class StreamKind { Append, Replace };
 struct WrittenStream {
     std::FILE* stream = nullptr;
     StreamKind kind = StreamKind::Append;
-    int target = -1; // Append: the file, opened for appending
-    char finalPath[PathCapacity] = {};
-    char tempPath[PathCapacity] = {};
+    int target = -1;             // Append: the file, opened for appending
+    FileReplacement replacement; // Replace: the rewrite in progress
 };
 
 constexpr int MaxWrittenStreams = 8;
@@ -37,8 +36,6 @@ WrittenStream WrittenStreams[MaxWrittenStreams];
 // An appended text goes out in one write, from here.
 constexpr std::size_t AppendCapacity = 64 * 1024;
 unsigned char AppendBuffer[AppendCapacity];
-
-unsigned TempCounter = 0;
 
 WrittenStream* FreeSlot() {
     for (WrittenStream& slot : WrittenStreams) {
@@ -226,63 +223,20 @@ std::FILE* OpenForAppending(const char* path) {
     return stream;
 }
 
-// The file a rewrite replaces: the path itself, or the file a link names,
-// so that the link stays.
-bool ReplacedFile(const char* path, char* finalPath) {
-    struct stat info {};
-    if (lstat(path, &info) != 0) {
-        if (errno != ENOENT || std::strlen(path) >= PathCapacity) {
-            return false;
-        }
-        std::strcpy(finalPath, path);
-        return true;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path, resolved) == nullptr || std::strlen(resolved) >= PathCapacity) {
-            return false;
-        }
-        std::strcpy(finalPath, resolved);
-        if (stat(finalPath, &info) != 0) {
-            return false;
-        }
-    } else {
-        std::strcpy(finalPath, path);
-    }
-    // Anything but a regular file (a FIFO, a device) is never replaced.
-    return S_ISREG(info.st_mode);
-}
-
 std::FILE* OpenForReplacing(const char* path) {
     WrittenStream* slot = FreeSlot();
-    if (slot == nullptr || !ReplacedFile(path, slot->finalPath)) {
+    if (slot == nullptr || !OpenFileReplacement(&slot->replacement, path, nullptr)) {
         return nullptr;
     }
-    // The temporary file lies beside the file it replaces, on the same file
-    // system, so the rename is atomic; the umask applies as to any new file.
-    const char* slash = std::strrchr(slot->finalPath, '/');
-    const int directoryLength =
-        slash != nullptr ? static_cast<int>(slash - slot->finalPath + 1) : 0;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const int n = std::snprintf(
-            slot->tempPath, PathCapacity, "%.*s.%s.%ld-%u.tmp", directoryLength, slot->finalPath,
-            slot->finalPath + directoryLength, static_cast<long>(getpid()), TempCounter++);
-        if (n < 0 || static_cast<std::size_t>(n) >= PathCapacity) {
-            return nullptr;
-        }
-        fd = open(slot->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return nullptr;
-        }
-    }
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(fd, "w");
+    // The stream writes through its own descriptor; the replacement's is
+    // synced at commit.
+    const int streamFd = fcntl(slot->replacement.fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* stream = streamFd >= 0 ? fdopen(streamFd, "w") : nullptr;
     if (stream == nullptr) {
-        close(fd);
-        unlink(slot->tempPath);
+        if (streamFd >= 0) {
+            close(streamFd);
+        }
+        AbandonFileReplacement(&slot->replacement);
         return nullptr;
     }
     slot->stream = stream;
@@ -318,31 +272,15 @@ bool FinishAppend(WrittenStream& slot) {
     return done;
 }
 
-// Flushed, synced and closed, every step checked, before the rename puts
-// the new file in place of the old; on any failure the old file stays and
-// the temporary file goes.
+// The stream's text complete in the temporary file, or the old file stays.
 bool FinishReplace(WrittenStream& slot) {
-    bool done = std::fflush(slot.stream) == 0 && !std::ferror(slot.stream) &&
-                fsync(fileno(slot.stream)) == 0;
+    bool done = std::fflush(slot.stream) == 0 && !std::ferror(slot.stream);
     done = std::fclose(slot.stream) == 0 && done;
-    done = done && rename(slot.tempPath, slot.finalPath) == 0;
     if (!done) {
-        unlink(slot.tempPath);
+        AbandonFileReplacement(&slot.replacement);
         return false;
     }
-    // The rename itself is made lasting with the directory.
-    char directory[PathCapacity];
-    std::strcpy(directory, slot.finalPath);
-    char* slash = std::strrchr(directory, '/');
-    if (slash != nullptr) {
-        slash[1] = '\0';
-        const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
-        }
-    }
-    return true;
+    return CommitFileReplacement(&slot.replacement, nullptr);
 }
 
 } // namespace

@@ -16,8 +16,12 @@ int EncodeUtf8(char32_t character, unsigned char* bytes);
 
 // A byte of a path that is not part of valid UTF-8 becomes the character
 // EscapedByteBase + byte (U+10FF80..U+10FFFF, private use), and back, so any
-// POSIX name survives the platform's wide form.
+// POSIX name survives the platform's wide form. A backslash in a POSIX name
+// is carried the same way (U+10FF5C), since in the platform's form it is the
+// separator: "fl\ight" stays one name and never becomes "fl/ight".
 inline constexpr char32_t EscapedByteBase = 0x10FF00;
+inline constexpr char32_t EscapedBackslash = EscapedByteBase + U'\\';
 inline bool IsEscapedByte(char32_t character) {
-    return character >= EscapedByteBase + 0x80 && character <= EscapedByteBase + 0xFF;
+    return character == EscapedBackslash ||
+           (character >= EscapedByteBase + 0x80 && character <= EscapedByteBase + 0xFF);
 }

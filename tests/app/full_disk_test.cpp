@@ -88,6 +88,7 @@ class FullDisk : public testing::Test {
         std::wmemcpy(ActiveRoute.fileName, route, sizeof route / sizeof route[0]);
         ActiveRoute.nextPoint = 1;
         ActiveRoute.active = true;
+        RouteStatusTaken = true;
         WriteStatusFile();
     }
 

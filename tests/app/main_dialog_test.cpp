@@ -62,11 +62,11 @@ TEST_F(MainDialogTest, ZoomCommandsAreDecidedByTheLowSixteenBits) {
     EXPECT_EQ(ViewScale, 8.0f);
 }
 
-TEST_F(MainDialogTest, CloseEndsWithZeroAndWritesTheStatusFile) {
+TEST_F(MainDialogTest, CloseEndsWithZero) {
     backend.Send(WM_INITDIALOG);
     EXPECT_EQ(backend.Send(WM_CLOSE), TRUE);
     EXPECT_EQ(backend.EndCode(), 0);
-    EXPECT_EQ(backend.ReadProgramFile("status.txt"), "Route\nNO\n");
+    EXPECT_FALSE(backend.ProgramFileExists("status.txt")); // no route was taken up
 }
 
 TEST_F(MainDialogTest, DoneEndsWithOneAndReleasesThePenAndBrushes) {
@@ -77,7 +77,6 @@ TEST_F(MainDialogTest, DoneEndsWithOneAndReleasesThePenAndBrushes) {
     EXPECT_EQ(backend.EndCode(), 1);
     EXPECT_EQ(LivePenCount(), pens - 1);
     EXPECT_EQ(LiveBrushCount(), brushes - 2);
-    EXPECT_EQ(backend.ReadProgramFile("status.txt"), "Route\nNO\n");
 }
 
 TEST_F(MainDialogTest, WinMainRunsDialogOneThousandAndOneAndReturnsItsEndCode) {

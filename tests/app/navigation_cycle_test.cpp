@@ -234,6 +234,43 @@ TEST_F(NavigationCycle, NoFixSentenceOnTheGroundKeepsThePosition) {
     EXPECT_EQ(backend.ControlText(ControlLatitudeLabel), L"LA 0 0");
 }
 
+// Checksum-valid sentences whose position is off the Earth count as no fix:
+// on the ground the position and speed stay, so no false take-off; in the
+// air the last step goes on.
+TEST_F(NavigationCycle, PositionOffTheEarthIsNoFix) {
+    UseProgramDirectory();
+    const char* impossible[] = {
+        "$GPGGA,123523,9100.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46\r\n",
+        "$GPGGA,123523,4807.038,N,99900.000,E,1,08,0.9,545.4,M,46.9,M,,*45\r\n",
+    };
+    RunCycle(GoodSentence);
+    for (const char* sentence : impossible) {
+        for (int k = 0; k < 4; ++k) {
+            RunCycle(sentence);
+        }
+        EXPECT_FLOAT_EQ(AircraftState.latitude, 48.1173f);
+        EXPECT_EQ(AircraftState.groundSpeed, 0.0f);
+        EXPECT_FALSE(Airborne);
+    }
+    EXPECT_FALSE(backend.ProgramFileExists("logbook.txt"));
+
+    // The poles and the date line themselves are places.
+    RunCycle("$GPGGA,123527,9000.000,S,18000.000,W,1,08,0.9,545.4,M,46.9,M,,*43\r\n");
+    EXPECT_EQ(AircraftState.latitude, -90.0f);
+    EXPECT_EQ(AircraftState.longitude, -180.0f);
+}
+
+TEST_F(NavigationCycle, PositionOffTheEarthInTheAirGoesOnWithTheLastStep) {
+    RunCycle(FlightNorth[0]);
+    RunCycle(FlightNorth[1]);
+    Airborne = true;
+    const float step = AircraftState.latitude - AircraftState.previousLatitude;
+    const float before = AircraftState.latitude;
+    RunCycle("$GPGGA,123523,9100.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*46\r\n");
+    EXPECT_EQ(AircraftState.fixState, FixStateLost);
+    EXPECT_EQ(AircraftState.latitude, 2.0f * before - (before - step));
+}
+
 TEST_F(NavigationCycle, TimerOfAnotherIdentifierDoesNothing) {
     backend.QueueSerialChunk(GoodSentence);
     backend.Send(WM_TIMER, 2);

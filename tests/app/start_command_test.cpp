@@ -9,6 +9,7 @@
 #include "flightlog/takeoff_landing.h"
 #include "gps/serial_link.h"
 #include "navdb/route_file.h"
+#include "navdb/waypoint_file.h"
 #include "platform/draw_target.h"
 #include "platform/win_ui.h"
 #include "support/recording_target.h"
@@ -161,6 +162,64 @@ TEST_F(StartCommandTest, StatusFileRestoresTheRouteAtItsLeg) {
     backend.Send(WM_COMMAND, IDOK);
     EXPECT_EQ(backend.ReadProgramFile("status.txt"),
               "Route\n" + std::string(route.begin(), route.end()) + "\nNext wpt\n2\n");
+}
+
+// The remembered route is rewritten only by a run that took it up: a Start
+// that read status.txt, or a route the pilot chose. Any other run, however
+// it ends, leaves the file byte for byte.
+TEST_F(StartCommandTest, ARunThatNeverTookUpTheRouteLeavesTheStatusFile) {
+    const std::string saved = "Route\n\\B1.txt\nNext wpt\n2\n";
+    struct Case {
+        const char* name;
+        const char* portFile; // null: none
+        bool start;
+        bool cancelledRoute;
+        WPARAM end; // IDOK or 0 for a close request
+    };
+    const Case cases[] = {
+        {"closed before Start", nullptr, false, false, 0},
+        {"Done before Start", nullptr, false, false, IDOK},
+        {"no port file", nullptr, true, false, 0},
+        {"no COM port", "Port\n12\n", true, false, IDOK},
+        {"route dialog cancelled", nullptr, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSystemState();
+        backend.Send(WM_INITDIALOG);
+        backend.WriteProgramFile("status.txt", saved);
+        if (c.portFile != nullptr) {
+            backend.WriteProgramFile("port.txt", c.portFile);
+        }
+        if (c.start) {
+            Start();
+        }
+        if (c.cancelledRoute) {
+            backend.ScriptOpenFileCancel();
+            backend.Send(WM_COMMAND, ControlRoute);
+        }
+        if (c.end == IDOK) {
+            backend.Send(WM_COMMAND, IDOK);
+        } else {
+            backend.Send(WM_CLOSE);
+        }
+        EXPECT_EQ(backend.ReadProgramFile("status.txt"), saved);
+        std::filesystem::remove(backend.ProgramDir() + "port.txt");
+    }
+
+    // A route chosen before Start is the pilot's: it is saved.
+    ResetSystemState();
+    backend.Send(WM_INITDIALOG);
+    backend.WriteProgramFile("status.txt", saved);
+    backend.WriteProgramFile("waypoints.txt", Waypoints);
+    backend.WriteProgramFile("B2.txt", "FIELD1\nPASS\nMAST\n");
+    ASSERT_TRUE(LoadWaypoints());
+    backend.ScriptOpenFile(RoutePath("B2.txt"));
+    backend.Send(WM_COMMAND, ControlRoute);
+    backend.Send(WM_CLOSE);
+    const std::wstring route = RoutePath("B2.txt");
+    EXPECT_EQ(backend.ReadProgramFile("status.txt"),
+              "Route\n" + std::string(route.begin(), route.end()) + "\nNext wpt\n1\n");
 }
 
 TEST_F(StartCommandTest, RouteCommandChosenAndCancelled) {

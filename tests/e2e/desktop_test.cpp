@@ -497,16 +497,19 @@ TEST_F(DesktopTest, BoxesAreAsWideAsTheirCaptionsUnderAWindowManager) {
     }
 }
 
+// The directory asked for was never opened: that is no success, and the
+// one line names both directories.
 TEST_F(DesktopTest, SecondStartFromAnotherDirectoryNamesTheRunningOne) {
     Start();
     ProgramDirectory other;
     // The same user's session: the same runtime directory.
     ProgramRun second(other, server,
                       RunOptions{{}, {{"XDG_RUNTIME_DIR", directory.RuntimeDirectory()}}, ""});
-    EXPECT_EQ(second.WaitForExit(ExitTimeout), 0) << second.Log();
+    EXPECT_EQ(second.WaitForExit(ExitTimeout), 3) << second.Log();
     EXPECT_EQ(ProgramLines(second.Log()),
-              std::vector<std::string>{"tarnwheel: already running with the program directory " +
-                                       directory.Path() + "; its window was brought to the front"});
+              std::vector<std::string>{"tarnwheel: " + other.Path() +
+                                       " was not opened: a copy already runs on " +
+                                       directory.Path()});
     EXPECT_TRUE(program->IsRunning());
 }
 

@@ -83,6 +83,35 @@ TEST_F(ProgramTest, SecondStartRaisesTheRunningWindowAndExitsZero) {
     EXPECT_EQ(WaitForWindow(server, Caption, 1s), window);
 }
 
+// --dir naming the running copy's own directory, by another name (a link),
+// is a second start on the same directory: the window comes forward, exit 0.
+// Another directory is refused in one line that names both.
+TEST_F(ProgramTest, SecondStartOnAnotherDirectoryFailsNamingBoth) {
+    ProgramRun first(directory, server);
+    ASSERT_TRUE(WaitForWindow(server, Caption, WindowTimeout)) << first.Log();
+    ProgramDirectory other;
+    ASSERT_TRUE(other.Link("same", directory.Path()));
+    struct Case {
+        std::string dir;
+        int exitCode;
+        std::string line;
+    };
+    const Case cases[] = {
+        {other.Path() + "same", 0, "tarnwheel: already running with the program directory "},
+        {other.Path(), 3,
+         "tarnwheel: " + other.Path() + " was not opened: a copy already runs on " +
+             directory.Path() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        ProgramRun second(directory, server, RunOptions{{"--dir", c.dir}, {}, ""});
+        EXPECT_EQ(second.WaitForExit(ExitTimeout), c.exitCode) << second.Log();
+        EXPECT_EQ(second.Log().substr(0, c.line.size()), c.line);
+        EXPECT_TRUE(first.IsRunning());
+    }
+    EXPECT_FALSE(other.Read("status.txt"));
+}
+
 TEST_F(ProgramTest, SocketLeftByACrashedRunDoesNotBlockANewStart) {
     {
         ProgramRun crashed(directory, server);
@@ -112,9 +141,11 @@ void PrintTo(const Ending& ending, std::ostream* out) {
 
 class ProgramEndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
 
-TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
-    // A route remembered by an earlier run; ending before Start forgets it.
-    directory.Write("status.txt", "Route\n\\B1.txt\nNext wpt\n2\n");
+TEST_P(ProgramEndingTest, EndsWithItsCodeAndKeepsTheRememberedRoute) {
+    // A route remembered by an earlier run; a run that never read it leaves
+    // it byte for byte.
+    const std::string saved = "Route\n\\B1.txt\nNext wpt\n2";
+    directory.Write("status.txt", saved);
     ProgramRun program(directory, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
@@ -135,7 +166,7 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndWritesTheStatusFile) {
     }
 
     EXPECT_EQ(program.WaitForExit(ExitTimeout), GetParam().exitCode) << program.Log();
-    EXPECT_EQ(directory.Read("status.txt"), "Route\nNO\n");
+    EXPECT_EQ(directory.Read("status.txt"), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
@@ -253,20 +284,27 @@ std::string PlatformForm(std::string path) {
     return path;
 }
 
-TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteAndItsLeg) {
+TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteItsLegAndTheFileMode) {
     directory.Write("waypoints.txt", "FIELD1 48.1100 11.5100 A\nPASS 48.1300 11.5300 W\n"
                                      "MAST 48.1500 11.5500 W\n");
     directory.Write("B1.txt", "FIELD1\nPASS\nMAST\n");
     const std::string status =
         "Route\n" + PlatformForm(directory.Path() + "B1.txt") + "\nNext wpt\n2\n";
     directory.Write("status.txt", status);
+    // A pilot's private file stays private under the usual umask.
+    ASSERT_EQ(chmod((directory.Path() + "status.txt").c_str(), 0600), 0);
+    const mode_t umaskBefore = umask(022);
     StartWithGps();
+    umask(umaskBefore);
     ASSERT_TRUE(WaitForFrame([&](const Screenshot& shot) {
         return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
     })) << program->Log();
     program->Signal(SIGTERM);
     EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
     EXPECT_EQ(directory.Read("status.txt"), status);
+    struct stat info {};
+    ASSERT_EQ(stat((directory.Path() + "status.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
@@ -281,29 +319,89 @@ TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
     EXPECT_TRUE(std::filesystem::is_fifo(directory.Path() + "status.txt"));
 }
 
-// A box waits for its click when the signal comes: the run still ends.
-TEST_F(ProgramTest, SignalWhileABoxWaitsEndsTheRun) {
-    std::filesystem::remove(directory.Path() + "port.txt");
-    ProgramRun program(directory, server);
-    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
-    ASSERT_TRUE(window) << program.Log();
-    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
-    ASSERT_TRUE(WaitForWindow(server, "Open port-file", WindowTimeout)) << program.Log();
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
-    EXPECT_EQ(directory.Read("status.txt"), "Route\nNO\n");
+// A Start that failed shows its box; the signal that comes while it waits
+// still ends the run, and the remembered route stays.
+TEST_F(ProgramTest, AFailedStartKeepsTheRememberedRoute) {
+    struct Case {
+        const char* name;
+        bool portFile;   // removed for good once false
+        const char* box; // caption of the box that waits
+    };
+    const Case cases[] = {{"receiver unplugged", true, "Error Port open"},
+                          {"no port file", false, "Open port-file"}};
+    const std::string saved = "Route\n\\B1.txt\nNext wpt\n2\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        directory.Write("status.txt", saved);
+        if (!c.portFile) {
+            std::filesystem::remove(directory.Path() + "port.txt");
+        }
+        ProgramRun program(directory, server);
+        const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+        ASSERT_TRUE(window) << program.Log();
+        ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+        ASSERT_TRUE(WaitForWindow(server, c.box, WindowTimeout)) << program.Log();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+        EXPECT_EQ(directory.Read("status.txt"), saved);
+    }
 }
 
-// A program directory whose name is not UTF-8 (Latin-1 from an old system).
+// A program directory whose name is not UTF-8 (Latin-1 from an old system):
+// its port.txt is read, so Start goes on to the missing receiver.
 TEST_F(ProgramTest, DirectoryOfAnyBytesIsFound) {
     ProgramDirectory latin("Z\xFCrich");
     ASSERT_FALSE(latin.Path().empty());
     ProgramRun program(latin, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
-    SendCloseRequest(server, *window);
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    EXPECT_TRUE(WaitForWindow(server, "Error Port open", WindowTimeout)) << program.Log();
+    program.Signal(SIGTERM);
     EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
-    EXPECT_EQ(latin.Read("status.txt"), "Route\nNO\n");
+}
+
+// The stored form of a POSIX path, as status.txt holds it: "\" separators,
+// and a backslash within a name carried as the character U+10FF5C.
+std::string StoredForm(const std::string& path) {
+    std::string stored;
+    for (char c : path) {
+        stored += c == '/'    ? std::string("\\")
+                  : c == '\\' ? std::string("\xF4\x8F\xBD\x9C")
+                              : std::string(1, c);
+    }
+    return stored;
+}
+
+// In "fl\ight" the files are those of "fl\ight", not of "fl/ight": port.txt
+// and COM6 are found, the route of status.txt is loaded and saved again.
+TEST_F(ProgramTest, DirectoryWithABackslashIsItself) {
+    ProgramDirectory odd("fl\\ight");
+    ASSERT_FALSE(odd.Path().empty());
+    GpsTerminal gps(Sentence);
+    ASSERT_TRUE(gps.IsOpen());
+    ASSERT_TRUE(odd.Link("COM6", gps.SlavePath()));
+    odd.Write("waypoints.txt", "FIELD1 48.1100 11.5100 A\nPASS 48.1300 11.5300 W\n"
+                               "MAST 48.1500 11.5500 W\n");
+    odd.Write("B1.txt", "FIELD1\nPASS\nMAST\n");
+    const std::string status = "Route\n" + StoredForm(odd.Path() + "B1.txt") + "\nNext wpt\n2\n";
+    odd.Write("status.txt", status);
+
+    ProgramRun program(odd, server);
+    const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(window) << program.Log();
+    const int zoom = ZoomOf(*window);
+    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
+            return shot && ShareOfColour(*shot, zoom, 13, Sky) > 0.9;
+        },
+        FrameTimeout))
+        << program.Log();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
+    EXPECT_EQ(odd.Read("status.txt"), status);
 }
 
 } // namespace

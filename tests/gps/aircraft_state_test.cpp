@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class AircraftStateTest : public testing::Test {
@@ -74,6 +76,39 @@ INSTANTIATE_TEST_SUITE_P(Hemispheres, FixDecoding,
                                          DecodeCase{L',', L',', 1.0f, 1.0f},
                                          DecodeCase{L's', L'w', 1.0f, 1.0f},
                                          DecodeCase{L'N', L'E', 1.0f, 1.0f, 0.9f, 2.95019984f}));
+
+// Degrees and minutes as the parser leaves them; the hemisphere plays no
+// part. Minutes of 60 and more count as the degrees they make.
+TEST_F(AircraftStateTest, OnlyPositionsOnTheEarthAreFixes) {
+    struct Case {
+        int latitudeDegrees;
+        float latitudeMinutes;
+        int longitudeDegrees;
+        float longitudeMinutes;
+        bool possible;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {90, 0.0f, 180, 0.0f, true},
+        {89, 59.999f, 179, 59.999f, true},
+        {90, 0.01f, 11, 31.0f, false},
+        {91, 0.0f, 11, 31.0f, false},
+        {48, 7.038f, 180, 0.01f, false},
+        {48, 7.038f, 999, 0.0f, false},
+        {89, 61.0f, 11, 31.0f, false},
+        {48, 7.038f, 11, 1e30f, false},
+        {48, infinity, 11, 31.0f, false},
+        {-91, 0.0f, 11, 31.0f, false},
+        {48, 7.038f, 11, -std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitudeDegrees << " " << c.latitudeMinutes << " "
+                                        << c.longitudeDegrees << " " << c.longitudeMinutes);
+        SetFix(c.latitudeDegrees, c.latitudeMinutes, L'S', c.longitudeDegrees, c.longitudeMinutes,
+               L'W');
+        EXPECT_EQ(FixPositionPossible(), c.possible);
+    }
+}
 
 TEST_F(AircraftStateTest, FirstCycleMeasuresFromLatitudeZeroLongitudeZero) {
     ShiftFixHistory();

@@ -17,6 +17,7 @@ class StatusFile : public NavdbFixture {
         std::wmemcpy(ActiveRoute.fileName, path.c_str(), path.size() + 1);
         ActiveRoute.nextPoint = nextPoint;
         ActiveRoute.active = true;
+        RouteStatusTaken = true;
     }
 };
 
@@ -133,8 +134,20 @@ TEST_F(StatusFile, LongPathsComeBackWholeAndTooLongOnesAreRefused) {
     EXPECT_EQ(ActiveRoute.fileName[0], L'\0');
 }
 
-TEST_F(StatusFile, WritingBeforeAnyRouteForgetsTheSavedOne) {
-    Write("status.txt", "Route\n\\B1.txt\nNext wpt\n3\n");
+// Until the run has read the file or the pilot chose a route, the file is
+// the only record of the route: it stays byte for byte (no line end added
+// either). Once taken up, no route is written as such.
+TEST_F(StatusFile, OnlyARunThatTookUpTheRouteRewritesIt) {
+    const std::string saved = "Route\n\\B1.txt\nNext wpt\n3";
+    Write("status.txt", saved);
+    WriteStatusFile();
+    EXPECT_EQ(backend.ReadProgramFile("status.txt"), saved);
+    std::filesystem::remove(backend.ProgramDir() + "status.txt");
+    WriteStatusFile();
+    EXPECT_FALSE(backend.ProgramFileExists("status.txt"));
+
+    Write("status.txt", saved);
+    RouteStatusTaken = true;
     WriteStatusFile();
     EXPECT_EQ(backend.ReadProgramFile("status.txt"), "Route\nNO\n");
 }

@@ -173,6 +173,12 @@ TEST_F(DataFile, PathsOfAnyBytesRoundTrip) {
         // by byte, so that it cannot be taken for an escaped byte.
         {"/x/\xF4\x8F\xBF\xBC", std::wstring(L"\\x\\") + wchar_t(0x10FFF4) + wchar_t(0x10FF8F) +
                                     wchar_t(0x10FFBF) + wchar_t(0x10FFBC)},
+        // A backslash is part of a POSIX name, not a separator: it is
+        // carried as an escaped byte, and so is the character it becomes.
+        {"/tmp/fl\\ight/", std::wstring(L"\\tmp\\fl") + wchar_t(0x10FF5C) + L"ight\\"},
+        {"/x/\\\\", std::wstring(L"\\x\\") + wchar_t(0x10FF5C) + wchar_t(0x10FF5C)},
+        {"/x/\xF4\x8F\xBD\x9C", std::wstring(L"\\x\\") + wchar_t(0x10FFF4) + wchar_t(0x10FF8F) +
+                                    wchar_t(0x10FFBD) + wchar_t(0x10FF9C)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.posix);

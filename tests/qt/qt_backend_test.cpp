@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -743,10 +744,65 @@ TEST(InstanceSocket, LivesInAPrivateDirectory) {
     ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Others may enter it: the user's cache directory serves instead.
+    char cache[] = "/tmp/tarnwheel-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(cache), nullptr);
+    setenv("XDG_CACHE_HOME", cache, 1);
     chmod(fallback.c_str(), 0755);
-    EXPECT_TRUE(InstanceSocketPath(L"Quillet_Class").isEmpty());
+    EXPECT_EQ(InstanceSocketPath(L"Quillet_Class").toStdString(),
+              std::string(cache) + "/tarnwheel-runtime/tarnwheel-Quillet_Class");
     chmod(fallback.c_str(), 0700);
+    unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(cache);
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+// Another local user made /tmp/tarnwheel-<uid> first, mode 700, their own:
+// it is passed over (and that said), never leaving the program unguarded.
+// Played as "nobody" against a directory of root's.
+TEST(InstanceSocket, PassesOverADirectoryAnotherUserMadeFirst) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    constexpr uid_t Nobody = 65534;
+    const std::string squatted = "/tmp/tarnwheel-" + std::to_string(Nobody);
+    std::filesystem::remove_all(squatted);
+    ASSERT_EQ(mkdir(squatted.c_str(), 0700), 0);
+    char home[] = "/tmp/tarnwheel-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    ASSERT_EQ(chown(home, Nobody, Nobody), 0);
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], STDERR_FILENO);
+        if (setgid(Nobody) != 0 || setuid(Nobody) != 0) {
+            _exit(2);
+        }
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_CACHE_HOME");
+        setenv("HOME", home, 1);
+        const std::string path = InstanceSocketPath(L"Quillet_Class").toStdString();
+        dprintf(output[1], "path %s\n", path.c_str());
+        _exit(0);
+    }
+    close(output[1]);
+    std::string said;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(output[0], buffer, sizeof buffer)) > 0) {
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::remove_all(squatted);
+    std::filesystem::remove_all(home);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_EQ(said, "tarnwheel: " + squatted +
+                        " is not a directory of this user's alone; the single-instance socket "
+                        "goes elsewhere\npath " +
+                        std::string(home) + "/.cache/tarnwheel-runtime/tarnwheel-Quillet_Class\n");
 }
 
 } // namespace

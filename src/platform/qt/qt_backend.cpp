@@ -271,6 +271,12 @@ BOOL QtBackend::SetForegroundWindow(HWND window) {
         const bool raised = runningCopy_.RequestRaise(&directory);
         // The new start ends without a window of its own: say where the
         // running copy keeps its files, which may not be where this one would.
+        if (!directory.isEmpty() && !IsSameDirectory(directory, ProgramDirectory())) {
+            std::fprintf(stderr, "tarnwheel: %s was not opened: a copy already runs on %s\n",
+                         ProgramDirectory().c_str(), QFile::encodeName(directory).constData());
+            startRefused_ = true;
+            return FALSE;
+        }
         if (!directory.isEmpty()) {
             std::fprintf(stderr,
                          "tarnwheel: already running with the program directory %s; "

@@ -50,6 +50,9 @@ class QtBackend : public PlatformBackend {
     DeviceWindow* Window() const { return window_.get(); }
     // The handle of the running dialog, or null.
     HWND Dialog() const;
+    // A copy already ran on another program directory, so this start opened
+    // none.
+    bool StartRefused() const { return startRefused_; }
 
     BOOL SetDlgItemText(HWND dialog, int controlId, const wchar_t* text) override;
     BOOL SetWindowText(HWND window, const wchar_t* text) override;
@@ -113,6 +116,7 @@ class QtBackend : public PlatformBackend {
     bool ended_ = false;        // EndDialog came: no further boxes
     bool endRequested_ = false; // a signal came before the dialog ran
     INT_PTR endCode_ = 0;
+    bool startRefused_ = false;
 
     QObject deliveryContext_;
     std::deque<Message> queue_;

@@ -4,7 +4,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include <sys/socket.h>
@@ -35,22 +37,74 @@ bool IsPlainIdentifier(const wchar_t* name) {
     return true;
 }
 
-// A directory of this user's that nobody else may enter, made when missing.
+// Says once on standard error why a place for the socket was passed over.
+void SayOnce(const QByteArray& line) {
+    static QByteArray said;
+    if (!said.contains(line)) {
+        said += line;
+        std::fprintf(stderr, "%s", line.constData());
+    }
+}
+
+// Whether path is a directory of this user's that nobody else may enter.
+// follow: a link to it counts (the runtime directory the session gives).
+bool IsOwnPrivateDirectory(const QByteArray& path, bool follow) {
+    struct stat info {};
+    const int found = follow ? stat(path.constData(), &info) : lstat(path.constData(), &info);
+    return found == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// path made owner-only when missing, and kept only when it is this user's
+// own: another user may have made it first.
+bool MakeOwnPrivateDirectory(const QByteArray& path) {
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        SayOnce("tarnwheel: cannot make " + path +
+                " for the single-instance socket: " + QByteArray(std::strerror(errno)) + "\n");
+        return false;
+    }
+    if (!IsOwnPrivateDirectory(path, false)) {
+        SayOnce("tarnwheel: " + path +
+                " is not a directory of this user's alone; the single-instance socket goes "
+                "elsewhere\n");
+        return false;
+    }
+    return true;
+}
+
+// A directory of this user's that nobody else may enter: the session's
+// runtime directory, else /tmp/tarnwheel-<uid>, else one in the user's cache
+// directory (which nobody else can make in advance). Empty when none serves,
+// which is said on standard error.
 QString PrivateDirectory() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') {
-        return QFile::decodeName(runtime);
+        if (IsOwnPrivateDirectory(runtime, true)) {
+            return QFile::decodeName(runtime);
+        }
+        SayOnce("tarnwheel: XDG_RUNTIME_DIR " + QByteArray(runtime) +
+                " is not a directory of this user's alone; the single-instance socket goes "
+                "elsewhere\n");
     }
-    const QByteArray path = "/tmp/tarnwheel-" + QByteArray::number(geteuid());
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        return QString();
+    const QByteArray shared = "/tmp/tarnwheel-" + QByteArray::number(geteuid());
+    if (MakeOwnPrivateDirectory(shared)) {
+        return QFile::decodeName(shared);
     }
-    struct stat info {};
-    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-        (info.st_mode & 077) != 0) {
-        return QString();
+    QByteArray cache = std::getenv("XDG_CACHE_HOME");
+    if (!cache.startsWith('/')) {
+        const QByteArray home = std::getenv("HOME");
+        cache = home.startsWith('/') ? home + "/.cache" : QByteArray();
     }
-    return QFile::decodeName(path);
+    if (!cache.isEmpty()) {
+        mkdir(cache.constData(), 0700); // a missing cache directory is made as usual
+        const QByteArray own = cache + "/tarnwheel-runtime";
+        if (MakeOwnPrivateDirectory(own)) {
+            return QFile::decodeName(own);
+        }
+    }
+    SayOnce("tarnwheel: no private directory for the single-instance socket: a second copy "
+            "will not be stopped\n");
+    return QString();
 }
 
 // Whether the process at the other end of a local socket runs as this user.
@@ -64,6 +118,16 @@ bool PeerIsThisUser(qintptr descriptor) {
 }
 
 } // namespace
+
+bool IsSameDirectory(const QString& running, const std::string& ours) {
+    const QByteArray theirs = QFile::encodeName(running);
+    struct stat a {};
+    struct stat b {};
+    if (stat(theirs.constData(), &a) == 0 && stat(ours.c_str(), &b) == 0) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+    return theirs == QByteArray::fromStdString(ours);
+}
 
 QString InstanceSocketPath(const wchar_t* className) {
     if (!IsPlainIdentifier(className)) {
@@ -95,7 +159,12 @@ bool InstanceListener::Listen(const QString& path, const QString& directory,
     // also replaces one left behind by a crashed run.
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] { AcceptPending(); });
-    return server_.listen(path);
+    if (!server_.listen(path)) {
+        SayOnce("tarnwheel: cannot listen on " + QFile::encodeName(path) + ": " +
+                server_.errorString().toLocal8Bit() + "; a second copy will not be stopped\n");
+        return false;
+    }
+    return true;
 }
 
 void InstanceListener::Close() {

@@ -11,13 +11,20 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
-// The socket of a window class: in $XDG_RUNTIME_DIR, or else in the
-// directory /tmp/tarnwheel-<uid>, which is created owner-only and refused
-// when it is not a directory of this user that nobody else may enter. Empty
-// when there is no such directory or the class name is not a plain
-// identifier.
+// The socket of a window class, in the first directory of this user's that
+// nobody else may enter: $XDG_RUNTIME_DIR, else /tmp/tarnwheel-<uid>, else
+// tarnwheel-runtime in the user's cache directory ($XDG_CACHE_HOME or
+// ~/.cache); the last two are made owner-only when missing. A directory that
+// is not the user's alone (another user made /tmp/tarnwheel-<uid> first) is
+// passed over, and that is said once on standard error. Empty, also said,
+// when none serves; empty when the class name is not a plain identifier.
 QString InstanceSocketPath(const wchar_t* className);
+
+// Whether the running copy's program directory and this one's are the same
+// directory, however each is named.
+bool IsSameDirectory(const QString& running, const std::string& ours);
 
 // The side of the running copy.
 class InstanceListener {
