@@ -193,6 +193,15 @@ const Case Cases[] = {
      "waypoints.cup.gz", 2, "{IN}: compressed (gzip); unpack it first\n"},
     {"export directory", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
      Place::Directory, "", 2, "{IN}: a directory\n"},
+    // An export over the directory's own files.
+    {"export over the recording", "data", "export {DIR} --gpx {DIR}/raw-data.txt", "raw-data.txt",
+     Place::Fixture, "raw-data-stray-bytes.txt", 2,
+     "{IN}: one of the program directory's own files; export into another name\n"},
+    {"export over the logbook", "data", "export {DIR} --igc {DIR}/../flight/logbook.txt",
+     "raw-data.txt", Place::Fixture, "raw-data-stray-bytes.txt", 2,
+     "/logbook.txt: one of the program directory's own files; export into another name\n"},
+    {"export over a route", "data", "export {DIR} --gpx {DIR}/B7.txt", "raw-data.txt",
+     Place::Fixture, "raw-data-stray-bytes.txt", 2, "B7.txt: one of the program directory's own"},
     // The program's own files in check.
     {"check gzip", "data", "check {DIR}", "waypoints.txt", Place::Fixture, "waypoints.cup.gz", 2,
      "{IN}: compressed (gzip); unpack it first\n"},

@@ -6,8 +6,11 @@
 #include "program_files.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +26,73 @@ std::string IgcPathOfFlight(const std::string& path, std::size_t k) {
     return path.substr(0, dot) + "-" + std::to_string(k + 1) + path.substr(dot);
 }
 
+namespace {
+
+// The names of the files a program directory holds for the program: its
+// data files, their backups, the recordings, the links to the programs and
+// the ports.
+bool IsOwnFileName(const std::string& name) {
+    static const char* const own[] = {"port.txt",    "waypoints.txt", "zones.txt", "status.txt",
+                                      "logbook.txt", "raw-data.txt",  "tarnwheel", "tarnwheel-gps"};
+    std::string base = name;
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".bak") == 0) {
+        base.resize(base.size() - 4);
+    }
+    for (const char* file : own) {
+        if (base == file) {
+            return true;
+        }
+    }
+    const bool route =
+        base.size() >= 5 && base[0] == 'B' && base.compare(base.size() - 4, 4, ".txt") == 0;
+    const bool port =
+        base.size() == 4 && base.compare(0, 3, "COM") == 0 && base[3] >= '0' && base[3] <= '9';
+    return route || port;
+}
+
+// Whether writing path would replace one of the program directory's own
+// files: a name of its own in it, or the same file under another name.
+bool IsOwnFile(const std::string& directory, const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(directory.c_str(), resolved) == nullptr) {
+        return false;
+    }
+    const std::string home = resolved;
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (realpath(parent.c_str(), resolved) != nullptr && home == resolved && IsOwnFileName(name)) {
+        return true;
+    }
+    struct stat output {};
+    if (stat(path.c_str(), &output) != 0) {
+        return false;
+    }
+    bool same = false;
+    if (DIR* listing = opendir(home.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            struct stat own {};
+            same = same || (IsOwnFileName(entry->d_name) &&
+                            stat(JoinPath(home, entry->d_name).c_str(), &own) == 0 &&
+                            own.st_dev == output.st_dev && own.st_ino == output.st_ino);
+        }
+        closedir(listing);
+    }
+    return same;
+}
+
+} // namespace
+
 ToolReport ExportFlights(const ExportOptions& options) {
     ToolReport report;
+    const std::string output = options.gpxPath.empty() ? options.igcPath : options.gpxPath;
+    if (IsOwnFile(options.directory, output)) {
+        report.ok = false;
+        report.refused = true;
+        report.error =
+            output + ": one of the program directory's own files; export into " + "another name";
+        return report;
+    }
     const std::string rawPath = JoinPath(options.directory, "raw-data.txt");
     struct stat info {};
     if (stat(rawPath.c_str(), &info) != 0) {
@@ -110,6 +178,16 @@ ToolReport ExportFlights(const ExportOptions& options) {
         report.summaries.push_back(options.gpxPath + ": " + std::to_string(log.flights.size()) +
                                    " tracks, " + std::to_string(positions) + " points");
         return report;
+    }
+    for (std::size_t k = 1; k < log.flights.size(); ++k) {
+        const std::string path = IgcPathOfFlight(options.igcPath, k);
+        if (IsOwnFile(options.directory, path)) {
+            report.ok = false;
+            report.refused = true;
+            report.error =
+                path + ": one of the program directory's own files; export into " + "another name";
+            return report;
+        }
     }
     for (std::size_t k = 0; k < log.flights.size(); ++k) {
         const std::string path = IgcPathOfFlight(options.igcPath, k);

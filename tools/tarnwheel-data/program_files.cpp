@@ -3,17 +3,12 @@
 #include "app/program_directory.h"
 #include "platform/win_crt.h"
 
-#include "text_fields.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -64,35 +59,6 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
     if (!PlatformPathFromPosix(module.c_str(), modulePath, DataFilePathCapacity) ||
         !GetProgramDirectory(modulePath)) {
         *error = "the path of " + directory + " is too long for the program (127 characters)";
-        return false;
-    }
-    return true;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = "cannot write " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            *error = "cannot write " + temporary + ": " + std::strerror(errno);
-            close(fd);
-            unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
         return false;
     }
     return true;
@@ -151,64 +117,4 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
         return name;
     }
     return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
-namespace {
-
-bool HasDataLine(const std::string& text) {
-    for (const std::string& line : LinesOf(text)) {
-        if (!line.empty() && line[0] != '#' &&
-            line.find_first_not_of(" \t\r") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
-                     std::string* error) {
-    kept->clear();
-    if (!HasDataLine(contents)) {
-        *error = "nothing to write into " + path + ": it is left as it was";
-        return false;
-    }
-    std::string old;
-    if (ReadWholeFile(path, &old) && HasDataLine(old)) {
-        if (!ReplaceFile(path + ".bak", old, error)) {
-            return false;
-        }
-        *kept = path + ".bak";
-    }
-    return ReplaceFile(path, contents, error);
-}
-
-bool OpenImportInput(const std::string& input, const std::string& whatItReads,
-                     const std::string& directory, InputLines* lines, ToolReport* report) {
-    if (!lines->Open(input, whatItReads, InputContent::Text, &report->error)) {
-        report->ok = false;
-        report->refused = true;
-        return false;
-    }
-    if (!UseProgramDirectory(directory, &report->error)) {
-        report->ok = false;
-        return false;
-    }
-    return true;
-}
-
-bool FinishImportInput(const InputLines& lines, ToolReport* report) {
-    if (lines.Failed()) {
-        report->ok = false;
-        report->refused = true;
-        report->error = lines.Error();
-        return false;
-    }
-    report->changes.insert(report->changes.begin(), lines.Problems().begin(),
-                           lines.Problems().end());
-    if (!lines.EncodingSummary().empty()) {
-        report->summaries.push_back(lines.EncodingSummary());
-    }
-    return true;
 }
