@@ -195,5 +195,6 @@ const char* DataUsageText() {
            "--centre defaults to the middle of the file's points; the importers keep the\n"
            "entries nearest to it when the file holds more than the program does.\n"
            "Exit status: 0 done, 1 the job could not be done (or check found faults),\n"
-           "2 a wrong command line.\n";
+           "2 a wrong command line, or a file that is not what the command reads (a\n"
+           "directory, a compressed file, binary data, a file that cannot be read).\n";
 }
