@@ -2,6 +2,7 @@
 // 64 KiB blocks it reads in, and how it quotes and counts its messages.
 #include "input_lines.h"
 #include "input_quote.h"
+#include "message_list.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,13 @@ TEST(InputQuote, TwentyOfAKindThenACount) {
         }
     }
     const std::vector<std::string> limited = LimitedMessages(messages);
+    // Gathered as they come, in bounded memory, they read the same.
+    MessageList gathered;
+    for (const std::string& message : messages) {
+        gathered.Add(message);
+    }
+    EXPECT_EQ(gathered.Lines(), limited);
+    EXPECT_EQ(LimitedMessages(gathered.Lines()), limited);
     ASSERT_EQ(limited.size(), 23u);
     EXPECT_EQ(limited[0], messages[0]);
     EXPECT_EQ(limited[20], "line 20: \"P20\" has no readable position");

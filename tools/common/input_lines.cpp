@@ -70,7 +70,7 @@ void InputLines::Reset(InputContent content) {
     path_.clear();
     what_.clear();
     error_.clear();
-    problems_.clear();
+    problems_ = MessageList();
 }
 
 bool InputLines::Refuse(const std::string& what) {
@@ -314,8 +314,8 @@ bool InputLines::ReadLine(std::string* line, bool keepEnd) {
     if (tooLong) {
         const long long length =
             blockOffset_ + static_cast<long long>(begin_) - lineStart - (ended ? 1 : 0);
-        problems_.push_back("line " + std::to_string(lineNumber_) + ": longer than 64 KiB (" +
-                            std::to_string(length) + " bytes); skipped");
+        problems_.Add("line " + std::to_string(lineNumber_) + ": longer than 64 KiB (" +
+                      std::to_string(length) + " bytes); skipped");
         line->clear();
         return true;
     }

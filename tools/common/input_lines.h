@@ -5,6 +5,7 @@
 #pragma once
 
 #include "input_start.h"
+#include "message_list.h"
 
 #include <cstdio>
 #include <string>
@@ -43,8 +44,9 @@ class InputLines {
     int LineNumber() const { return lineNumber_; }
     bool Failed() const { return !error_.empty(); }
     const std::string& Error() const { return error_; }
-    // "line N: longer than 64 KiB (M bytes); skipped", in order.
-    const std::vector<std::string>& Problems() const { return problems_; }
+    // "line N: longer than 64 KiB (M bytes); skipped", in order (at most
+    // 20, then their count).
+    const std::vector<std::string>& Problems() const { return problems_.Lines(); }
     InputEncoding Encoding() const { return encoding_; }
     // Whether any byte of a UTF-8 text was read as a Latin-1 character.
     bool ReadAsLatin1() const { return latin1Whole_ || latin1Seen_; }
@@ -81,5 +83,5 @@ class InputLines {
     std::string path_;
     std::string what_;
     std::string error_;
-    std::vector<std::string> problems_;
+    MessageList problems_;
 };

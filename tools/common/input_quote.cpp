@@ -35,8 +35,9 @@ std::string PrintableCharacter(const std::string& text, std::size_t* at) {
     return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
-// The kind of a message: without its digits and its quoted parts.
-std::string KindOf(const std::string& message) {
+} // namespace
+
+std::string MessageKind(const std::string& message) {
     std::string kind;
     bool quoted = false;
     for (std::size_t i = 0; i < message.size(); ++i) {
@@ -52,8 +53,6 @@ std::string KindOf(const std::string& message) {
     }
     return kind;
 }
-
-} // namespace
 
 std::string QuoteInput(const std::string& text) {
     std::string quoted = "\"";
@@ -114,14 +113,24 @@ std::string PrintableLine(const std::string& line) {
 }
 
 std::vector<std::string> LimitedMessages(const std::vector<std::string>& messages) {
+    // Counts made while the messages were gathered stay as they are.
+    const auto isCount = [](const std::string& message) {
+        return message.rfind("... and ", 0) == 0;
+    };
     std::map<std::string, int> total;
     for (const std::string& message : messages) {
-        ++total[KindOf(message)];
+        if (!isCount(message)) {
+            ++total[MessageKind(message)];
+        }
     }
     std::map<std::string, int> shown;
     std::vector<std::string> limited;
     for (const std::string& message : messages) {
-        const std::string kind = KindOf(message);
+        if (isCount(message)) {
+            limited.push_back(message);
+            continue;
+        }
+        const std::string kind = MessageKind(message);
         const int count = ++shown[kind];
         if (count <= MaxMessagesOfOneKind) {
             limited.push_back(message);

@@ -19,6 +19,10 @@ std::string QuoteInput(const std::string& text);
 // counts as one), the whole cut to 500.
 std::string PrintableLine(const std::string& line);
 
+// The kind of a message: the message without its digits and the insides of
+// its quoted parts.
+std::string MessageKind(const std::string& message);
+
 // The messages with at most 20 of one kind, the 20th followed by "... and N
 // more like this". Two messages are of one kind when they differ only in
 // their numbers and their quoted parts.

@@ -1,6 +1,7 @@
 #include "cup_reader.h"
 
 #include "input_quote.h"
+#include "message_list.h"
 #include "text_fields.h"
 
 #include <cctype>
@@ -202,6 +203,7 @@ CupFile ReadCup(const std::string& text) {
 
 CupFile ReadCup(InputLines& lines) {
     CupFile file;
+    MessageList refused;
     Columns columns;
     bool first = true;
     std::string line;
@@ -229,15 +231,15 @@ CupFile ReadCup(InputLines& lines) {
         const std::string label = QuoteInput(point.name.empty() ? point.code : point.name);
         if (!ParseCupLatitude(FieldAt(fields, columns.at[Lat]), &point.position.latitude) ||
             !ParseCupLongitude(FieldAt(fields, columns.at[Lon]), &point.position.longitude)) {
-            file.refused.push_back(where + label + " has no readable position (latitude " +
-                                   QuoteInput(FieldAt(fields, columns.at[Lat])) + ", longitude " +
-                                   QuoteInput(FieldAt(fields, columns.at[Lon])) + ")");
+            refused.Add(where + label + " has no readable position (latitude " +
+                        QuoteInput(FieldAt(fields, columns.at[Lat])) + ", longitude " +
+                        QuoteInput(FieldAt(fields, columns.at[Lon])) + ")");
             continue;
         }
         if (!ParseCupElevation(FieldAt(fields, columns.at[Elev]), &point.elevationFeet)) {
-            file.refused.push_back(where + label + ": elevation " +
-                                   QuoteInput(FieldAt(fields, columns.at[Elev])) +
-                                   " is not a number with m or ft; taken as none");
+            refused.Add(where + label + ": elevation " +
+                        QuoteInput(FieldAt(fields, columns.at[Elev])) +
+                        " is not a number with m or ft; taken as none");
         }
         double style = 0.0;
         // A style beyond what an int holds is no style (and its conversion
@@ -251,15 +253,16 @@ CupFile ReadCup(InputLines& lines) {
             point.runwayDirection = direction;
         }
         if (!ParseCupLength(FieldAt(fields, columns.at[RwLen]), &point.runwayMetres)) {
-            file.refused.push_back(where + label + ": runway length " +
-                                   QuoteInput(FieldAt(fields, columns.at[RwLen])) +
-                                   " is not a number with m, ft, nm or ml; taken as none");
+            refused.Add(where + label + ": runway length " +
+                        QuoteInput(FieldAt(fields, columns.at[RwLen])) +
+                        " is not a number with m, ft, nm or ml; taken as none");
         }
         if (point.name.empty() && point.code.empty()) {
-            file.refused.push_back(where + "a waypoint without name or code");
+            refused.Add(where + "a waypoint without name or code");
             continue;
         }
         file.waypoints.push_back(point);
     }
+    file.refused = refused.Lines();
     return file;
 }
