@@ -184,6 +184,14 @@ const Case Cases[] = {
      Place::Generated, "nmea", 0, "raw-data.txt line 3: longer than 64 KiB (8388608 bytes)"},
     {"check long line", "data", "check {DIR}", "waypoints.txt", Place::Generated, "waypoints", 1,
      "waypoints.txt:3: longer than 399 characters"},
+    // Files of more than one import takes, generated: refused whole.
+    {"cup too many waypoints", "data", "import-cup {IN} --dir {DIR}", "in.cup", Place::Generated,
+     "cup-many", 2,
+     "{IN}: more than 100000 waypoints, more than one import takes; cut it to the region you "
+     "fly\n"},
+    {"openair too many airspaces", "data", "import-openair {IN} --dir {DIR}", "in.txt",
+     Place::Generated, "openair-many", 2,
+     "{IN}: more than 50000 airspaces, more than one import takes; import the country you fly\n"},
     // The recording: stray control bytes are data; an image is none.
     {"export stray bytes", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
      Place::Fixture, "raw-data-stray-bytes.txt", 0, "raw-data.txt: 10 positions in 1 flights"},
@@ -244,8 +252,22 @@ std::string Sentence(const std::string& body) {
 
 constexpr std::size_t LongLineBytes = 8 * 1024 * 1024;
 
-// Two lines of the kind, a line of 8 MiB, two more.
+// Two lines of the kind, a line of 8 MiB, two more; or one record more
+// than an import takes.
 void WriteGenerated(const std::string& kind, const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    if (kind == "cup-many") {
+        for (int i = 0; i <= 100000; ++i) {
+            file << "\"P" << i << "\",P,CH,4629.100N,00715.000E,1008.0m,1\n";
+        }
+        return;
+    }
+    if (kind == "openair-many") {
+        for (int i = 0; i <= 50000; ++i) {
+            file << "AC D\nAN Z" << i << "\nDP 46:00:00 N 007:00:00 E\n";
+        }
+        return;
+    }
     std::string before;
     std::string after;
     if (kind == "cup") {
@@ -263,7 +285,6 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
         before = "# waypoints\nHOME 46.5 7.25 R\n";
         after = "\nTURN 46.6 7.3 R\n";
     }
-    std::ofstream file(path, std::ios::binary);
     file << before << std::string(LongLineBytes, 'A') << after;
 }
 
@@ -330,7 +351,7 @@ TEST_P(BadInput, OneLineExitStatusDirectoryAndMemory) {
         EXPECT_LT(run.peakKiB, MemoryBoundKiB);
         // A long line is never held whole: far below its 8 MiB beside the
         // tool's own memory.
-        if (c.place == Place::Generated) {
+        if (c.place == Place::Generated && c.exitCode != 2) {
             const ChildRun small = RunProgram({arguments[0], "--version"});
             EXPECT_LT(run.peakKiB, small.peakKiB + 4 * 1024) << small.peakKiB;
         }

@@ -55,6 +55,11 @@ TEST(OpenAirPositions, DegreesMinutesSecondsAndDecimalMinutes) {
         {"46:28:30N 007:10:15W", 46.0 + 28.0 / 60.0 + 30.0 / 3600.0,
          -(7.0 + 10.0 / 60.0 + 15.0 / 3600.0)},
         {"46:50.500 S 007:14.370 E", -(46.0 + 50.5 / 60.0), 7.0 + 14.37 / 60.0},
+        {"46:28:05.5 N 007:10:00.3 E", 46.0 + 28.0 / 60.0 + 5.5 / 3600.0,
+         7.0 + 10.0 / 60.0 + 0.3 / 3600.0},
+        // Seconds written 60 carry into the next minute.
+        {"46:27:60.0 N 007:09:60 E", 46.0 + 27.0 / 60.0 + 60.0 / 3600.0,
+         7.0 + 9.0 / 60.0 + 60.0 / 3600.0},
     };
     for (const auto& row : rows) {
         GeoPoint point{};
@@ -62,9 +67,22 @@ TEST(OpenAirPositions, DegreesMinutesSecondsAndDecimalMinutes) {
         EXPECT_EQ(point.latitude, row.latitude) << row.text;
         EXPECT_EQ(point.longitude, row.longitude) << row.text;
     }
-    GeoPoint point{};
-    EXPECT_FALSE(ParseOpenAirPosition("46:28:00 E 007:10:00 N", &point));
-    EXPECT_FALSE(ParseOpenAirPosition("46:68:00 N 007:10:00 E", &point));
+    const struct {
+        const char* text;
+        const char* why;
+    } wrong[] = {
+        {"46:28:00 E 007:10:00 N", "not understood"},
+        {"46:68:00 N 007:10:00 E", "not understood"},
+        {"46:28:60.5 N 007:10:00 E", "not understood"},
+        {"91:00:00 N 007:10:00 E", "latitude beyond 90 degrees"},
+        {"46:00:00 N 181:00:00 E", "longitude beyond 180 degrees"},
+    };
+    for (const auto& row : wrong) {
+        GeoPoint point{};
+        std::string why;
+        EXPECT_FALSE(ParseOpenAirPosition(row.text, &point, &why)) << row.text;
+        EXPECT_EQ(why, row.why) << row.text;
+    }
 }
 
 TEST(OpenAirClasses, MapIntoTheZoneTable) {

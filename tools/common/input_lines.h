@@ -41,6 +41,11 @@ class InputLines {
     // The same, with the line end kept as it stands in the file.
     bool NextWithEnd(std::string* line);
 
+    // Ends the reading with one line "PATH: what", for a file that holds
+    // more than the command keeps: Next() is false from here on and the
+    // input counts as refused (Failed()).
+    void Stop(const std::string& what) { Refuse(what); }
+
     int LineNumber() const { return lineNumber_; }
     bool Failed() const { return !error_.empty(); }
     const std::string& Error() const { return error_; }

@@ -3,11 +3,16 @@
 // messages of one kind.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 inline constexpr int MaxQuotedCharacters = 80;
 inline constexpr int MaxMessagesOfOneKind = 20;
+// Kinds told apart while messages are gathered before the rest count as
+// one: what the messages quote from the input cannot make them grow without
+// end.
+inline constexpr std::size_t MaxMessageKinds = 200;
 
 // The text in double quotes: at most 80 characters of it ("..." after a
 // cut), control characters and bytes that form no UTF-8 written \xNN (C1

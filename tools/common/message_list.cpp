@@ -3,7 +3,11 @@
 #include "input_quote.h"
 
 void MessageList::Add(const std::string& message) {
-    Kind& kind = kinds_[MessageKind(message)];
+    std::string name = MessageKind(message);
+    if (kinds_.size() >= MaxMessageKinds && kinds_.count(name) == 0) {
+        name = "(other)";
+    }
+    Kind& kind = kinds_[name];
     ++kind.count;
     if (kind.count <= MaxMessagesOfOneKind) {
         if (kind.count == MaxMessagesOfOneKind) {
@@ -22,7 +26,7 @@ void MessageList::Add(const std::string& message) {
     // and so do the counts of other kinds among them.
     const std::size_t at = kind.at + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), counted);
-    for (auto& [name, other] : kinds_) {
+    for (auto& [otherName, other] : kinds_) {
         if (other.at >= at) {
             ++other.at;
         }

@@ -10,6 +10,18 @@
 
 namespace {
 
+// The name cut to MaxCupNameBytes, at the start of a character.
+std::string KeptName(const std::string& text) {
+    if (text.size() <= MaxCupNameBytes) {
+        return text;
+    }
+    std::size_t at = MaxCupNameBytes;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return text.substr(0, at);
+}
+
 // A whole decimal number, nothing before or after it.
 bool ParseNumber(const std::string& text, double* value) {
     if (text.empty()) {
@@ -226,8 +238,8 @@ CupFile ReadCup(InputLines& lines) {
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         CupWaypoint point{};
         point.line = lineNumber;
-        point.name = FieldAt(fields, columns.at[Name]);
-        point.code = FieldAt(fields, columns.at[Code]);
+        point.name = KeptName(FieldAt(fields, columns.at[Name]));
+        point.code = KeptName(FieldAt(fields, columns.at[Code]));
         const std::string label = QuoteInput(point.name.empty() ? point.code : point.name);
         if (!ParseCupLatitude(FieldAt(fields, columns.at[Lat]), &point.position.latitude) ||
             !ParseCupLongitude(FieldAt(fields, columns.at[Lon]), &point.position.longitude)) {
@@ -260,6 +272,11 @@ CupFile ReadCup(InputLines& lines) {
         if (point.name.empty() && point.code.empty()) {
             refused.Add(where + "a waypoint without name or code");
             continue;
+        }
+        if (file.waypoints.size() == MaxCupWaypoints) {
+            lines.Stop("more than " + std::to_string(MaxCupWaypoints) +
+                       " waypoints, more than one import takes; cut it to the region you fly");
+            break;
         }
         file.waypoints.push_back(point);
     }

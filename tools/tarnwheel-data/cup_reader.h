@@ -6,6 +6,7 @@
 #include "geodesy.h"
 #include "input_lines.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct CupWaypoint {
     std::optional<double> runwayMetres;
 };
 
+// The most waypoints read from one file (the largest published files hold a
+// few tens of thousands), and the bytes of a name or code kept (the program
+// shows 19 characters): what one file can take of memory stays bounded.
+inline constexpr std::size_t MaxCupWaypoints = 100000;
+inline constexpr std::size_t MaxCupNameBytes = 120;
+
 struct CupFile {
     std::vector<CupWaypoint> waypoints;
     // Lines that could not be read as a waypoint: "line N: why".
@@ -30,7 +37,8 @@ struct CupFile {
 // Reads the lines of a CUP file. A header line names the columns (name,
 // code, country, lat, lon, elev, style, rwdir, rwlen, rwwidth, freq, desc,
 // userdata, pics), in any order; without one the fields are taken in that
-// order.
+// order. A file of more than MaxCupWaypoints waypoints stops the reading
+// (lines.Failed()).
 CupFile ReadCup(InputLines& lines);
 // The same over the text of a CUP file.
 CupFile ReadCup(const std::string& text);

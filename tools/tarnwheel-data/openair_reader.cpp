@@ -1,5 +1,6 @@
 #include "openair_reader.h"
 
+#include "message_gate.h"
 #include "text_fields.h"
 
 #include <cctype>
@@ -14,9 +15,10 @@ void SkipSpaces(const std::string& text, std::size_t* at) {
     }
 }
 
-// DD:MM:SS, DD:MM.mmm or DD:MM:SS.s, then a hemisphere letter.
+// DD:MM:SS, DD:MM.mmm or DD:MM:SS.s, then a hemisphere letter. Seconds
+// written 60 (rounded up by the file's maker) carry into the next minute.
 bool ParseAngle(const std::string& text, std::size_t* at, char positive, char negative,
-                double limit, double* degrees) {
+                double limit, double* degrees, std::string* why) {
     SkipSpaces(text, at);
     double parts[3] = {0.0, 0.0, 0.0};
     int count = 0;
@@ -44,11 +46,13 @@ bool ParseAngle(const std::string& text, std::size_t* at, char positive, char ne
         return false;
     }
     ++*at;
-    if (parts[1] >= 60.0 || parts[2] >= 60.0) {
+    if (parts[1] >= 60.0 || parts[2] > 60.0) {
         return false;
     }
     const double value = parts[0] + parts[1] / 60.0 + parts[2] / 3600.0;
     if (value > limit) {
+        *why = std::string(positive == 'N' ? "latitude" : "longitude") + " beyond " +
+               (positive == 'N' ? "90" : "180") + " degrees";
         return false;
     }
     *degrees = hemisphere == positive ? value : -value;
@@ -88,18 +92,87 @@ void AppendPoints(std::vector<GeoPoint>* outline, const std::vector<GeoPoint>& p
     outline->insert(outline->end(), points.begin(), points.end());
 }
 
-} // namespace
+// The name cut to MaxOpenAirNameBytes, at the start of a character.
+std::string KeptName(const std::string& text) {
+    if (text.size() <= MaxOpenAirNameBytes) {
+        return text;
+    }
+    std::size_t at = MaxOpenAirNameBytes;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return text.substr(0, at);
+}
 
-bool ParseOpenAirPosition(const std::string& text, GeoPoint* position) {
-    std::size_t at = 0;
-    GeoPoint result{};
-    if (!ParseAngle(text, &at, 'N', 'S', 90.0, &result.latitude) ||
-        !ParseAngle(text, &at, 'E', 'W', 180.0, &result.longitude)) {
+// What one file's airspaces hold so far, kept bounded: the points of those
+// done, and the problems let through.
+struct Holding {
+    std::size_t pointsDone = 0;
+    std::size_t problemsSeen = 0; // of the airspace being read
+    MessageGate gate;
+};
+
+// After each record: the problem it added to the last airspace let through
+// or dropped; false, the reading stopped, when the file holds more than
+// the most it may.
+bool Hold(std::vector<Airspace>& airspaces, Holding* holding, InputLines& lines) {
+    if (airspaces.empty()) {
+        return true;
+    }
+    Airspace& airspace = airspaces.back();
+    while (airspace.problems.size() > holding->problemsSeen) {
+        const std::size_t at = holding->problemsSeen;
+        if (holding->gate.Pass(airspace.problems[at], airspaces.size() - 1, at)) {
+            ++holding->problemsSeen;
+        } else {
+            airspace.problems.erase(airspace.problems.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    if (airspaces.size() > MaxOpenAirAirspaces ||
+        holding->pointsDone + airspace.outline.size() > MaxOpenAirPoints) {
+        lines.Stop("more than " +
+                   (airspaces.size() > MaxOpenAirAirspaces
+                        ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
+                        : std::to_string(MaxOpenAirPoints) + " boundary points") +
+                   ", more than one import takes; import the country you fly");
         return false;
     }
+    return true;
+}
+
+// A new airspace begins: the last one's points counted and its spare room
+// given back.
+void BeginAirspace(std::vector<Airspace>& airspaces, Holding* holding) {
+    if (!airspaces.empty()) {
+        airspaces.back().outline.shrink_to_fit();
+        holding->pointsDone += airspaces.back().outline.size();
+    }
+    holding->problemsSeen = 0;
+}
+
+// Each kind's count of problems past 20 right after its 20th.
+void AddCounts(std::vector<Airspace>& airspaces, const MessageGate& gate) {
+    for (const MessageGate::Overflow& overflow : gate.Overflows()) {
+        std::vector<std::string>& problems = airspaces[overflow.owner].problems;
+        problems.insert(problems.begin() + static_cast<std::ptrdiff_t>(overflow.at + 1),
+                        overflow.count);
+    }
+}
+
+} // namespace
+
+bool ParseOpenAirPosition(const std::string& text, GeoPoint* position, std::string* why) {
+    std::size_t at = 0;
+    GeoPoint result{};
+    std::string reason = "not understood";
+    const bool read = ParseAngle(text, &at, 'N', 'S', 90.0, &result.latitude, &reason) &&
+                      ParseAngle(text, &at, 'E', 'W', 180.0, &result.longitude, &reason);
     SkipSpaces(text, &at);
     // A comment may follow the position.
-    if (at < text.size() && text[at] != '*') {
+    if (!read || (at < text.size() && text[at] != '*')) {
+        if (why != nullptr) {
+            *why = reason;
+        }
         return false;
     }
     *position = result;
@@ -181,7 +254,8 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
     Builder builder;
     int lineNumber = 0;
     std::string piece;
-    while (lines.Next(&piece)) {
+    Holding holding;
+    while (Hold(airspaces, &holding, lines) && lines.Next(&piece)) {
         const std::string line = Trimmed(piece);
         ++lineNumber;
         if (line.empty() || line[0] == '*') {
@@ -195,6 +269,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         const std::string value = Trimmed(line.substr(split));
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (record == "AC") {
+            BeginAirspace(airspaces, &holding);
             airspaces.push_back(Airspace{});
             Airspace& airspace = airspaces.back();
             airspace.line = lineNumber;
@@ -211,7 +286,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         }
         Airspace& airspace = airspaces.back();
         if (record == "AN") {
-            airspace.name = value;
+            airspace.name = KeptName(value);
         } else if (record == "AL" || record == "AH") {
             AirspaceLimit limit = ParseOpenAirLimit(value);
             if (!limit.readable) {
@@ -220,10 +295,11 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
             (record == "AL" ? airspace.floor : airspace.ceiling) = limit;
         } else if (record == "DP") {
             GeoPoint point{};
-            if (ParseOpenAirPosition(value, &point)) {
+            std::string why;
+            if (ParseOpenAirPosition(value, &point, &why)) {
                 airspace.outline.push_back(point);
             } else {
-                airspace.problems.push_back(where + "point \"" + value + "\" not understood");
+                airspace.problems.push_back(where + "point \"" + value + "\" skipped: " + why);
             }
         } else if (record == "V") {
             // V X=centre or V D=+/-, with or without blanks around the "=".
@@ -233,12 +309,14 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
             const std::string assigned =
                 equals == std::string::npos ? "" : Trimmed(value.substr(equals + 1));
             GeoPoint centre{};
+            std::string why;
             if (key == "D") {
                 builder.clockwise = assigned.find('-') == std::string::npos;
-            } else if (key == "X" && ParseOpenAirPosition(assigned, &centre)) {
+            } else if (key == "X" && ParseOpenAirPosition(assigned, &centre, &why)) {
                 builder.centre = centre;
             } else if (key == "X") {
-                airspace.problems.push_back(where + "centre \"" + value + "\" not understood");
+                builder.centre.reset();
+                airspace.problems.push_back(where + "centre \"" + value + "\" skipped: " + why);
             }
         } else if (record == "DA" || record == "DB" || record == "DC") {
             if (!builder.centre) {
@@ -288,6 +366,10 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         }
         // AT, AY, AF, AG, SP, SB and the like carry nothing the program shows.
     }
+    if (lines.Failed()) {
+        return {};
+    }
+    AddCounts(airspaces, holding.gate);
     // A point repeated (an arc starting at the point before it, a closing
     // point equal to the first) is no vertex of its own.
     for (Airspace& airspace : airspaces) {
