@@ -107,6 +107,29 @@ TEST(CycleReads, ReadsNoMoreThanTheCycleAndTheNextStartsWithItsSecond) {
     EXPECT_EQ(reads[1], Burst(Nine + 4));
 }
 
+TEST(CycleReads, AtMostTheMostReadsTheRestNamed) {
+    // An hour's silence between bursts, 900 empty reads each, until past
+    // the most one recording gives.
+    std::string recording;
+    for (int hour = 0; hour < 60; ++hour) {
+        recording += Burst(hour % 24 * 3600);
+    }
+    std::FILE* file = fmemopen(recording.data(), recording.size(), "rb");
+    std::vector<std::string> skipped;
+    const std::vector<std::string> reads =
+        CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped);
+    std::fclose(file);
+    EXPECT_EQ(reads.size(), MaxCycleReads);
+    EXPECT_EQ(skipped, std::vector<std::string>{"more than 50000 cycles; the first 50000 taken"});
+    // One hour fewer stays below it, whole.
+    recording.resize(recording.size() - Burst(0).size() * 5);
+    file = fmemopen(recording.data(), recording.size(), "rb");
+    skipped.clear();
+    EXPECT_EQ(CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped).size(), 54u * 900 + 1);
+    std::fclose(file);
+    EXPECT_TRUE(skipped.empty());
+}
+
 TEST(CycleReads, KindFollowsTheFileName) {
     EXPECT_EQ(RecordingKindOf("/home/pilot/flight/raw-data.txt"), RecordingKind::RawData);
     EXPECT_EQ(RecordingKindOf("raw-data.txt"), RecordingKind::RawData);

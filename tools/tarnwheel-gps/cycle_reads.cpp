@@ -32,7 +32,8 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
     int elapsed = 0; // seconds from the read's first burst
     int previousTime = -1;
     bool first = true;
-    while (reader.Next(&burst)) {
+    bool full = false;
+    while (!full && reader.Next(&burst)) {
         if (!first) {
             elapsed += SecondsBetween(previousTime, burst.timeOfDay);
             if (elapsed >= span) {
@@ -51,13 +52,25 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
         }
         first = false;
         previousTime = burst.timeOfDay >= 0 ? burst.timeOfDay : previousTime;
-        read += burst.text;
+        // What a read holds past maxRead is dropped anyway.
+        if (read.size() < maxRead) {
+            read.append(burst.text, 0, maxRead - read.size());
+        }
+        full = reads.size() >= MaxCycleReads;
     }
-    if (!read.empty()) {
+    if (!read.empty() && !full) {
         reads.push_back(read.substr(0, maxRead));
+    }
+    if (reads.size() > MaxCycleReads) {
+        reads.resize(MaxCycleReads);
+        full = true;
     }
     if (skipped != nullptr) {
         *skipped = reader.Lines().Problems();
+        if (full) {
+            skipped->push_back("more than " + std::to_string(MaxCycleReads) +
+                               " cycles; the first " + std::to_string(MaxCycleReads) + " taken");
+        }
     }
     return reads;
 }
