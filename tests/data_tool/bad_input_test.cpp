@@ -182,6 +182,8 @@ const Case Cases[] = {
      "openair", 0, "line 3: longer than 64 KiB (8388608 bytes); skipped"},
     {"export long line", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
      Place::Generated, "nmea", 0, "raw-data.txt line 3: longer than 64 KiB (8388608 bytes)"},
+    {"export a long recording", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
+     Place::Generated, "nmea-long", 0, "raw-data.txt: 57000 positions in 1 flights"},
     {"check long line", "data", "check {DIR}", "waypoints.txt", Place::Generated, "waypoints", 1,
      "waypoints.txt:3: longer than 399 characters"},
     // Files of more than one import takes, generated: refused whole.
@@ -259,6 +261,20 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
     if (kind == "cup-many") {
         for (int i = 0; i <= 100000; ++i) {
             file << "\"P" << i << "\",P,CH,4629.100N,00715.000E,1008.0m,1\n";
+        }
+        return;
+    }
+    if (kind == "nmea-long") {
+        // Nearly 16 hours of a position a second, written out without being
+        // held.
+        for (int second = 0; second < 57000; ++second) {
+            char time[16];
+            std::snprintf(time, sizeof time, "%02d%02d%02d", second / 3600, second / 60 % 60,
+                          second % 60);
+            file << Sentence(std::string("GPGGA,") + time +
+                             ",4629.100,N,00715.000,E,1,08,0.9,1000.0,M,,,,")
+                 << Sentence(std::string("GPRMC,") + time +
+                             ",A,4629.100,N,00715.000,E,10.0,90.0,221226,,");
         }
         return;
     }

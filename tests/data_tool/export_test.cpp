@@ -128,6 +128,29 @@ TEST_F(FlightExport, GpxAndIgcKeepEveryPointThroughGpsbabel) {
     EXPECT_EQ(Read("out.igc").find("HFDTE221226\r\n"), Read("out.igc").find("\r\n") + 2);
 }
 
+TEST_F(FlightExport, AFileAFlightTwentyNamedThenTheirCount) {
+    // 25 flights of one record, five minutes apart.
+    std::string raw;
+    for (int flight = 0; flight < 25; ++flight) {
+        raw += RawData(36000 + flight * 300, 1, 12, "221226");
+    }
+    Write("raw-data.txt", raw);
+    const ToolReport report = ExportFlights(ExportOptions{directory, "", PathOf("f.igc"), ""});
+    ASSERT_TRUE(report.ok) << report.error;
+    // The first file, then 20 of the numbered ones and the count of the rest.
+    ASSERT_EQ(report.summaries.size(), 1u + 1u + 20u + 1u)
+        << testing::PrintToString(report.summaries);
+    EXPECT_NE(report.summaries[0].find("100 positions in 25 flights"), std::string::npos)
+        << report.summaries[0];
+    EXPECT_EQ(report.summaries[1], PathOf("f.igc") + ": flight 1, 4 positions");
+    EXPECT_EQ(report.summaries[21], PathOf("f-21.igc") + ": flight 21, 4 positions");
+    EXPECT_EQ(report.summaries[22], "... and 4 more like this");
+    for (int flight = 1; flight <= 25; ++flight) {
+        const std::string name = flight == 1 ? "f.igc" : "f-" + std::to_string(flight) + ".igc";
+        EXPECT_EQ(GpsbabelPoints("igc", PathOf(name)), 4) << name;
+    }
+}
+
 TEST_F(FlightExport, LogbookTimesSplitFlights) {
     // One stream from 10:00:00 to 10:02:57 without a gap; a landing in the
     // minute 10:00 and a take-off at 10:02.

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +110,44 @@ TEST(InputLines, TextRefusesControlBytesARecordingKeepsThem) {
     EXPECT_FALSE(recording.failed);
     EXPECT_EQ(recording.lines, (std::vector<std::string>{
                                    "$GPGGA,1\r\n", std::string("\x07\x00\xFF$GPGGA,2\n", 12)}));
+}
+
+TEST(InputLines, ARestartReadsWhatTheFirstReadingRead) {
+    char path[] = "/tmp/input-lines-restart-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    // UTF-16 and longer than a block: the mark and the encoding found again.
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += u"line " + std::u16string(20, u'\u00E9') + u"\n";
+    }
+    std::FILE* file = std::fopen(path, "wb");
+    const std::string bytes = Utf16(text, true);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    InputLines input;
+    std::string error;
+    ASSERT_TRUE(input.Open(path, "a test file", InputContent::Text, &error)) << error;
+    std::vector<std::string> first;
+    for (std::string line; input.Next(&line);) {
+        first.push_back(line);
+    }
+    ASSERT_EQ(first.size(), 5000u);
+    // The file grows before the second reading: it stops where the first did.
+    file = std::fopen(path, "ab");
+    const char more[] = "m\0o\0r\0e\0\n\0";
+    std::fwrite(more, 1, sizeof more - 1, file);
+    std::fclose(file);
+    ASSERT_TRUE(input.Restart());
+    std::vector<std::string> second;
+    for (std::string line; input.Next(&line);) {
+        second.push_back(line);
+    }
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(input.LineNumber(), 5000);
+    EXPECT_FALSE(input.Failed());
+    std::remove(path);
 }
 
 TEST(InputQuote, QuotesCutAndEscaped) {

@@ -136,6 +136,28 @@ void InputLines::Attach(std::FILE* file, InputContent content, long long endOffs
     remaining_ = endOffset;
 }
 
+bool InputLines::Restart() {
+    if (Failed()) {
+        return false;
+    }
+    std::FILE* file = file_;
+    const bool owned = owned_;
+    const long long read = blockOffset_ + static_cast<long long>(end_);
+    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) {
+        return Refuse(std::string("cannot be read again: ") + std::strerror(errno));
+    }
+    std::string path = path_;
+    std::string what = what_;
+    owned_ = false; // kept open through the reset
+    Reset(content_);
+    file_ = file;
+    owned_ = owned;
+    path_ = path;
+    what_ = what;
+    remaining_ = read;
+    return true;
+}
+
 void InputLines::AttachText(const std::string& text, InputContent content) {
     Reset(content);
     memory_ = reinterpret_cast<const unsigned char*>(text.data());

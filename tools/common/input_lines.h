@@ -30,6 +30,10 @@ class InputLines {
     // Reads an open stream from where it stands, up to endOffset bytes (-1:
     // to its end); it is not closed here, and its start is not judged.
     void Attach(std::FILE* file, InputContent content, long long endOffset = -1);
+    // Reads the opened file once more from its start, no further than the
+    // first reading went (a file still growing reads the same both times).
+    // False, the input failed, when the file cannot be read again.
+    bool Restart();
     // Reads text held in memory (which must outlive the reading) as if it
     // were a file's bytes.
     void AttachText(const std::string& text, InputContent content);

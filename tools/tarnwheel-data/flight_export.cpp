@@ -1,9 +1,12 @@
 #include "flight_export.h"
 
 #include "flight_record.h"
+#include "flight_walk.h"
 #include "gpx_writer.h"
 #include "igc_writer.h"
+#include "message_list.h"
 #include "program_files.h"
+#include "tool_writes.h"
 
 #include <cerrno>
 #include <climits>
@@ -81,6 +84,104 @@ bool IsOwnFile(const std::string& directory, const std::string& path) {
     return same;
 }
 
+// The fixes of the recording, read once more, and whether each begins a
+// flight.
+template <typename OnFix>
+void WalkFixes(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
+               OnFix onFix) {
+    FlightWalk walk(logbook, baseDay);
+    std::vector<NmeaEvent> events;
+    FlightFix fix{};
+    bool starts = false;
+    while (ReadNmeaLine(raw, &events)) {
+        for (const NmeaEvent& event : events) {
+            if (walk.Next(event, &fix, &starts)) {
+                onFix(fix, starts);
+            }
+        }
+    }
+}
+
+bool WriteGpx(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
+              const std::string& path, ToolReport* report) {
+    StreamedFile file;
+    if (!file.Open(path, &report->error)) {
+        return false;
+    }
+    std::size_t tracks = 0;
+    std::size_t points = 0;
+    {
+        GpxStream gpx(
+            [&file](const char* bytes, std::size_t size) { return file.Write(bytes, size); });
+        WalkFixes(raw, logbook, baseDay, [&](const FlightFix& fix, bool starts) {
+            if (starts) {
+                if (tracks > 0) {
+                    gpx.EndTrack();
+                }
+                gpx.BeginTrack(++tracks, fix);
+            }
+            gpx.Point(fix);
+            ++points;
+        });
+        if (tracks > 0) {
+            gpx.EndTrack();
+        }
+        gpx.Finish();
+    }
+    if (raw.Failed() || !file.Commit(&report->error)) {
+        return false;
+    }
+    report->summaries.push_back(path + ": " + std::to_string(tracks) + " tracks, " +
+                                std::to_string(points) + " points");
+    return true;
+}
+
+// One IGC file per flight, each written whole as its flight ends.
+bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
+              const std::string& igcPath, ToolReport* report) {
+    StreamedFile file;
+    std::string path;
+    std::size_t flight = 0;
+    std::size_t count = 0;
+    bool failed = false;
+    MessageList written;
+    const auto finish = [&]() {
+        if (flight == 0 || failed) {
+            return;
+        }
+        if (!file.Commit(&report->error)) {
+            failed = true;
+            return;
+        }
+        written.Add(path + ": flight " + std::to_string(flight) + ", " + std::to_string(count) +
+                    " positions");
+    };
+    WalkFixes(raw, logbook, baseDay, [&](const FlightFix& fix, bool starts) {
+        if (failed) {
+            return;
+        }
+        if (starts) {
+            finish();
+            path = IgcPathOfFlight(igcPath, flight);
+            ++flight;
+            count = 0;
+            if (failed || !file.Open(path, &report->error)) {
+                failed = true;
+                return;
+            }
+            file.Write(IgcHeader(&fix));
+        }
+        file.Write(IgcPositionRecord(fix) + "\r\n");
+        ++count;
+    });
+    if (!raw.Failed()) {
+        finish();
+    }
+    report->summaries.insert(report->summaries.end(), written.Lines().begin(),
+                             written.Lines().end());
+    return !failed && !raw.Failed();
+}
+
 } // namespace
 
 ToolReport ExportFlights(const ExportOptions& options) {
@@ -116,7 +217,6 @@ ToolReport ExportFlights(const ExportOptions& options) {
         report.refused = true;
         return report;
     }
-    const std::vector<NmeaEvent> events = ReadNmeaEvents(raw);
     std::vector<LogbookEvent> logbook;
     InputLines logbookLines;
     const std::string logbookPath = JoinPath(options.directory, "logbook.txt");
@@ -124,6 +224,22 @@ ToolReport ExportFlights(const ExportOptions& options) {
     if (access(logbookPath.c_str(), F_OK) == 0 &&
         logbookLines.Open(logbookPath, "a logbook", InputContent::Recording, &logbookError)) {
         logbook = ReadLogbook(logbookLines);
+    }
+    // Once through the recording for its dates and counts, then once more
+    // to write it: whatever its length, no more than a line is held.
+    FlightWalk scan(logbook, 0);
+    std::size_t positions = 0;
+    std::size_t flights = 0;
+    std::vector<NmeaEvent> events;
+    FlightFix fix{};
+    bool starts = false;
+    while (ReadNmeaLine(raw, &events)) {
+        for (const NmeaEvent& event : events) {
+            if (scan.Next(event, &fix, &starts)) {
+                ++positions;
+                flights += starts ? 1 : 0;
+            }
+        }
     }
     for (const InputLines* lines : {&raw, &logbookLines}) {
         if (lines->Failed()) {
@@ -142,61 +258,57 @@ ToolReport ExportFlights(const ExportOptions& options) {
         report.error = logbookError;
         return report;
     }
-    const FlightLog log =
-        BuildFlights(events, logbook, given, static_cast<long long>(info.st_mtime) / 86400);
-    std::size_t positions = 0;
-    for (const auto& flight : log.flights) {
-        positions += flight.size();
-    }
     if (positions == 0) {
         report.ok = false;
         report.error = rawPath + " holds no intact GGA position";
         return report;
     }
+    const FlightDating dating =
+        DateFlights(scan, given, static_cast<long long>(info.st_mtime) / 86400);
+    const std::string firstDate = DateOfDay(dating.baseDay);
     std::string dated;
-    switch (log.source) {
+    switch (dating.source) {
     case DateSource::Rmc:
         dated = "dated by its $GPRMC sentences";
         break;
     case DateSource::Given:
-        dated = "dated " + log.firstDate + " as given by --date";
+        dated = "dated " + firstDate + " as given by --date";
         break;
     case DateSource::FileTime:
-        dated = "dated " + log.firstDate +
+        dated = "dated " + firstDate +
                 " from the file's modification time (no $GPRMC date in it; give --date to "
                 "change it)";
         break;
     }
     report.summaries.push_back(rawPath + ": " + std::to_string(positions) + " positions in " +
-                               std::to_string(log.flights.size()) + " flights from " +
-                               log.firstDate + ", " + dated);
-    if (!options.gpxPath.empty()) {
-        if (!ReplaceFile(options.gpxPath, GpxOfFlights(log.flights), &report.error)) {
-            report.ok = false;
-            return report;
+                               std::to_string(flights) + " flights from " + firstDate + ", " +
+                               dated);
+    if (options.gpxPath.empty()) {
+        for (std::size_t k = 1; k < flights; ++k) {
+            const std::string path = IgcPathOfFlight(options.igcPath, k);
+            if (IsOwnFile(options.directory, path)) {
+                report.ok = false;
+                report.refused = true;
+                report.error = path + ": one of the program directory's own files; export into " +
+                               "another name";
+                return report;
+            }
         }
-        report.summaries.push_back(options.gpxPath + ": " + std::to_string(log.flights.size()) +
-                                   " tracks, " + std::to_string(positions) + " points");
+    }
+    if (!raw.Restart()) {
+        report.ok = false;
+        report.error = raw.Error();
         return report;
     }
-    for (std::size_t k = 1; k < log.flights.size(); ++k) {
-        const std::string path = IgcPathOfFlight(options.igcPath, k);
-        if (IsOwnFile(options.directory, path)) {
-            report.ok = false;
-            report.refused = true;
-            report.error =
-                path + ": one of the program directory's own files; export into " + "another name";
-            return report;
-        }
+    const bool written = options.gpxPath.empty()
+                             ? WriteIgc(raw, logbook, dating.baseDay, options.igcPath, &report)
+                             : WriteGpx(raw, logbook, dating.baseDay, options.gpxPath, &report);
+    if (written && report.ok && !raw.Failed()) {
+        return report;
     }
-    for (std::size_t k = 0; k < log.flights.size(); ++k) {
-        const std::string path = IgcPathOfFlight(options.igcPath, k);
-        if (!ReplaceFile(path, IgcOfFlight(log.flights[k]), &report.error)) {
-            report.ok = false;
-            return report;
-        }
-        report.summaries.push_back(path + ": flight " + std::to_string(k + 1) + ", " +
-                                   std::to_string(log.flights[k].size()) + " positions");
+    report.ok = false;
+    if (raw.Failed()) {
+        report.error = raw.Error();
     }
     return report;
 }

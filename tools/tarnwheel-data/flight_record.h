@@ -31,10 +31,13 @@ struct NmeaEvent {
 // wrong is passed over, so the cut-off end of a record never gives a
 // position.
 std::vector<NmeaEvent> ReadNmeaEvents(InputLines& lines);
+// The same for the next line only: its events in *events (cleared first);
+// false at the end of the lines.
+bool ReadNmeaLine(InputLines& lines, std::vector<NmeaEvent>* events);
 std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text);
 
 // Take-off ("Start h m") and landing ("Landing h m") times of a logbook,
-// seconds since midnight.
+// seconds since midnight, each once.
 struct LogbookEvent {
     bool takeoff;
     int timeOfDay;

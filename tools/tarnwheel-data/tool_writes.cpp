@@ -123,3 +123,62 @@ bool ReplaceDataFile(const std::string& path, const std::string& contents, std::
     }
     return ReplaceFile(path, contents, error);
 }
+
+namespace {
+constexpr std::size_t StreamedBlock = 64 * 1024;
+} // namespace
+
+StreamedFile::~StreamedFile() {
+    if (open_) {
+        AbandonFileReplacement(&replacement_);
+    }
+}
+
+bool StreamedFile::Open(const std::string& path, std::string* error) {
+    path_ = path;
+    errorNumber_ = 0;
+    buffer_.clear();
+    if (!OpenFileReplacement(&replacement_, path.c_str(), &errorNumber_)) {
+        *error = WriteError(path, errorNumber_);
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+bool StreamedFile::Flush() {
+    if (errorNumber_ == 0 && !buffer_.empty() &&
+        !WriteFileReplacement(&replacement_, buffer_.data(), buffer_.size(), &errorNumber_) &&
+        errorNumber_ == 0) {
+        errorNumber_ = EIO;
+    }
+    buffer_.clear();
+    return errorNumber_ == 0;
+}
+
+bool StreamedFile::Write(const char* bytes, std::size_t size) {
+    if (!open_ || errorNumber_ != 0) {
+        return false;
+    }
+    buffer_.append(bytes, size);
+    return buffer_.size() < StreamedBlock || Flush();
+}
+
+bool StreamedFile::Commit(std::string* error) {
+    if (!open_) {
+        *error = WriteError(path_, EBADF);
+        return false;
+    }
+    const bool flushed = Flush();
+    open_ = false;
+    if (!flushed) {
+        AbandonFileReplacement(&replacement_);
+        *error = WriteError(path_, errorNumber_);
+        return false;
+    }
+    if (!CommitFileReplacement(&replacement_, &errorNumber_)) {
+        *error = WriteError(path_, errorNumber_);
+        return false;
+    }
+    return true;
+}

@@ -5,6 +5,9 @@
 // the old file or the new one whole, and a failure leaves the old one.
 #pragma once
 
+#include "platform/file_replace.h"
+
+#include <cstddef>
 #include <string>
 
 // Writes the file whole. False, with the reason in *error, when it could not
@@ -17,3 +20,30 @@ bool ReplaceFile(const std::string& path, const std::string& contents, std::stri
 // data line.
 bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
                      std::string* error);
+
+// A file written in pieces through the same rewrite, for what is too long to
+// hold (an export of every recorded flight): nothing of it shows under its
+// name before Commit, and a failure, or no Commit, leaves the old file.
+class StreamedFile {
+  public:
+    StreamedFile() = default;
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
+    ~StreamedFile();
+
+    bool Open(const std::string& path, std::string* error);
+    // Kept in a buffer and written out a block at a time; a write that
+    // fails is told by Commit.
+    bool Write(const char* bytes, std::size_t size);
+    bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+    bool Commit(std::string* error);
+
+  private:
+    bool Flush();
+
+    FileReplacement replacement_;
+    bool open_ = false;
+    int errorNumber_ = 0;
+    std::string path_;
+    std::string buffer_;
+};
