@@ -110,8 +110,9 @@ TEST(CycleReads, ReadsNoMoreThanTheCycleAndTheNextStartsWithItsSecond) {
 TEST(CycleReads, AtMostTheMostReadsTheRestNamed) {
     // An hour's silence between bursts, 900 empty reads each, until past
     // the most one recording gives.
+    const int hours = static_cast<int>(MaxCycleReads / 900);
     std::string recording;
-    for (int hour = 0; hour < 60; ++hour) {
+    for (int hour = 0; hour <= hours + 1; ++hour) {
         recording += Burst(hour % 24 * 3600);
     }
     std::FILE* file = fmemopen(recording.data(), recording.size(), "rb");
@@ -120,12 +121,13 @@ TEST(CycleReads, AtMostTheMostReadsTheRestNamed) {
         CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped);
     std::fclose(file);
     EXPECT_EQ(reads.size(), MaxCycleReads);
-    EXPECT_EQ(skipped, std::vector<std::string>{"more than 50000 cycles; the first 50000 taken"});
+    EXPECT_EQ(skipped, std::vector<std::string>{"more than 20000 cycles; the first 20000 taken"});
     // One hour fewer stays below it, whole.
-    recording.resize(recording.size() - Burst(0).size() * 5);
+    recording.resize(recording.size() - Burst(0).size());
     file = fmemopen(recording.data(), recording.size(), "rb");
     skipped.clear();
-    EXPECT_EQ(CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped).size(), 54u * 900 + 1);
+    EXPECT_EQ(CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped).size(),
+              static_cast<std::size_t>(hours) * 900 + 1);
     std::fclose(file);
     EXPECT_TRUE(skipped.empty());
 }

@@ -17,9 +17,9 @@ enum class RecordingKind {
 // The kind a file's name suggests: raw-data.txt is the program's recording.
 RecordingKind RecordingKindOf(const std::string& path);
 
-// The most reads taken from one recording: 55 hours of a receiver log,
-// 166 of raw-data.txt, and what they hold stays bounded.
-inline constexpr std::size_t MaxCycleReads = 50000;
+// The most reads taken from one recording: 22 hours of a receiver log, 66
+// of raw-data.txt, and what they hold (20 MB at most) stays bounded.
+inline constexpr std::size_t MaxCycleReads = 20000;
 
 // Every read, in order, each at most maxRead bytes (the cycle reads no more;
 // the rest of a longer read is dropped, so that the next read starts with
