@@ -193,7 +193,7 @@ const Case Cases[] = {
      "fly\n"},
     {"openair too many airspaces", "data", "import-openair {IN} --dir {DIR}", "in.txt",
      Place::Generated, "openair-many", 2,
-     "{IN}: more than 50000 airspaces, more than one import takes; import the country you fly\n"},
+     "{IN}: more than 30000 airspaces, more than one import takes; import the country you fly\n"},
     // The recording: stray control bytes are data; an image is none.
     {"export stray bytes", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
      Place::Fixture, "raw-data-stray-bytes.txt", 0, "raw-data.txt: 10 positions in 1 flights"},
@@ -279,7 +279,7 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
         return;
     }
     if (kind == "openair-many") {
-        for (int i = 0; i <= 50000; ++i) {
+        for (int i = 0; i <= 30000; ++i) {
             file << "AC D\nAN Z" << i << "\nDP 46:00:00 N 007:00:00 E\n";
         }
         return;

@@ -62,9 +62,9 @@ TEST(OpenAirBounds, AFileOfMoreThanAnImportTakesStops) {
         const std::string& text;
         const char* error;
     } rows[] = {
-        {airspaces, "more than 50000 airspaces, more than one import takes; "
+        {airspaces, "more than 30000 airspaces, more than one import takes; "
                     "import the country you fly"},
-        {circles, "more than 2000000 boundary points, more than one import takes; "
+        {circles, "more than 1000000 boundary points, more than one import takes; "
                   "import the country you fly"},
     };
     for (const auto& row : rows) {

@@ -31,8 +31,8 @@ struct Airspace {
 // The most a file may hold, far above any published one (a country's file
 // holds a few thousand airspaces): airspaces, boundary points over all of
 // them, and the bytes of a name kept (the program shows 19 characters).
-inline constexpr std::size_t MaxOpenAirAirspaces = 50000;
-inline constexpr std::size_t MaxOpenAirPoints = 2000000;
+inline constexpr std::size_t MaxOpenAirAirspaces = 30000;
+inline constexpr std::size_t MaxOpenAirPoints = 1000000;
 inline constexpr std::size_t MaxOpenAirNameBytes = 120;
 
 // Reads the lines of an OpenAir file. A file of more than the most it may
