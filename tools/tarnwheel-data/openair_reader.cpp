@@ -1,6 +1,6 @@
 #include "openair_reader.h"
 
-#include "message_gate.h"
+#include "openair_holding.h"
 #include "text_fields.h"
 
 #include <cctype>
@@ -90,73 +90,6 @@ struct Builder {
 
 void AppendPoints(std::vector<GeoPoint>* outline, const std::vector<GeoPoint>& points) {
     outline->insert(outline->end(), points.begin(), points.end());
-}
-
-// The name cut to MaxOpenAirNameBytes, at the start of a character.
-std::string KeptName(const std::string& text) {
-    if (text.size() <= MaxOpenAirNameBytes) {
-        return text;
-    }
-    std::size_t at = MaxOpenAirNameBytes;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-        --at;
-    }
-    return text.substr(0, at);
-}
-
-// What one file's airspaces hold so far, kept bounded: the points of those
-// done, and the problems let through.
-struct Holding {
-    std::size_t pointsDone = 0;
-    std::size_t problemsSeen = 0; // of the airspace being read
-    MessageGate gate;
-};
-
-// After each record: the problem it added to the last airspace let through
-// or dropped; false, the reading stopped, when the file holds more than
-// the most it may.
-bool Hold(std::vector<Airspace>& airspaces, Holding* holding, InputLines& lines) {
-    if (airspaces.empty()) {
-        return true;
-    }
-    Airspace& airspace = airspaces.back();
-    while (airspace.problems.size() > holding->problemsSeen) {
-        const std::size_t at = holding->problemsSeen;
-        if (holding->gate.Pass(airspace.problems[at], airspaces.size() - 1, at)) {
-            ++holding->problemsSeen;
-        } else {
-            airspace.problems.erase(airspace.problems.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-    }
-    if (airspaces.size() > MaxOpenAirAirspaces ||
-        holding->pointsDone + airspace.outline.size() > MaxOpenAirPoints) {
-        lines.Stop("more than " +
-                   (airspaces.size() > MaxOpenAirAirspaces
-                        ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
-                        : std::to_string(MaxOpenAirPoints) + " boundary points") +
-                   ", more than one import takes; import the country you fly");
-        return false;
-    }
-    return true;
-}
-
-// A new airspace begins: the last one's points counted and its spare room
-// given back.
-void BeginAirspace(std::vector<Airspace>& airspaces, Holding* holding) {
-    if (!airspaces.empty()) {
-        airspaces.back().outline.shrink_to_fit();
-        holding->pointsDone += airspaces.back().outline.size();
-    }
-    holding->problemsSeen = 0;
-}
-
-// Each kind's count of problems past 20 right after its 20th.
-void AddCounts(std::vector<Airspace>& airspaces, const MessageGate& gate) {
-    for (const MessageGate::Overflow& overflow : gate.Overflows()) {
-        std::vector<std::string>& problems = airspaces[overflow.owner].problems;
-        problems.insert(problems.begin() + static_cast<std::ptrdiff_t>(overflow.at + 1),
-                        overflow.count);
-    }
 }
 
 } // namespace
@@ -254,8 +187,8 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
     Builder builder;
     int lineNumber = 0;
     std::string piece;
-    Holding holding;
-    while (Hold(airspaces, &holding, lines) && lines.Next(&piece)) {
+    OpenAirHolding holding;
+    while (HoldOpenAir(airspaces, &holding, lines) && lines.Next(&piece)) {
         const std::string line = Trimmed(piece);
         ++lineNumber;
         if (line.empty() || line[0] == '*') {
@@ -269,7 +202,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         const std::string value = Trimmed(line.substr(split));
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (record == "AC") {
-            BeginAirspace(airspaces, &holding);
+            BeginOpenAirAirspace(airspaces, &holding);
             airspaces.push_back(Airspace{});
             Airspace& airspace = airspaces.back();
             airspace.line = lineNumber;
@@ -286,7 +219,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         }
         Airspace& airspace = airspaces.back();
         if (record == "AN") {
-            airspace.name = KeptName(value);
+            airspace.name = KeptOpenAirName(value);
         } else if (record == "AL" || record == "AH") {
             AirspaceLimit limit = ParseOpenAirLimit(value);
             if (!limit.readable) {
@@ -369,7 +302,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
     if (lines.Failed()) {
         return {};
     }
-    AddCounts(airspaces, holding.gate);
+    AddOpenAirCounts(airspaces, holding.gate);
     // A point repeated (an arc starting at the point before it, a closing
     // point equal to the first) is no vertex of its own.
     for (Airspace& airspace : airspaces) {
