@@ -169,7 +169,7 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
                 failed = true;
                 return;
             }
-            file.Write(IgcHeader(&fix));
+            file.Write(IgcFirstRecords(&fix));
         }
         file.Write(IgcPositionRecord(fix) + "\r\n");
         ++count;

@@ -43,7 +43,7 @@ std::string IgcPositionRecord(const FlightFix& fix) {
            Altitude(fix.altitudeMetres ? *fix.altitudeMetres : 0.0);
 }
 
-std::string IgcHeader(const FlightFix* first) {
+std::string IgcFirstRecords(const FlightFix* first) {
     std::string text = "AXTWtarnwheel-data " TARNWHEEL_VERSION "\r\n";
     if (first != nullptr) {
         // HFDTE DDMMYY: the date of the first position.
@@ -54,7 +54,7 @@ std::string IgcHeader(const FlightFix* first) {
 }
 
 std::string IgcOfFlight(const std::vector<FlightFix>& flight) {
-    std::string text = IgcHeader(flight.empty() ? nullptr : &flight.front());
+    std::string text = IgcFirstRecords(flight.empty() ? nullptr : &flight.front());
     for (const FlightFix& fix : flight) {
         text += IgcPositionRecord(fix) + "\r\n";
     }

@@ -11,7 +11,7 @@ std::string IgcOfFlight(const std::vector<FlightFix>& flight);
 
 // The records before the positions (A record, HFDTE of the first fix's
 // date, the receiver header), each with its line end.
-std::string IgcHeader(const FlightFix* first);
+std::string IgcFirstRecords(const FlightFix* first);
 
 // The B record of one position, without its line end.
 std::string IgcPositionRecord(const FlightFix& fix);
