@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# CPU per cycle of the real program in its window (Qt backend, under Xvfb)
-# on the demo flight, against the same cycles through the test backend with
-# the same raster (sample_flight_bench), and the share of Qt's pool threads.
-# Usage: bench/cycle_cpu.sh BUILD_DIR (with tarnwheel, tarnwheel-gps and the
-# benchmarks built). CYCLE_CPU_SCALE=K runs the platform's clocks K times
-# faster (default 12); CYCLE_CPU_CYCLES=N measures N cycles (default 60).
-# Then, on the same display and at the same period, a bare Qt window showing
-# a raster at the same zoom (window_floor): what Qt and X11 alone cost a
-# frame. CYCLE_CPU_PERF=FILE records a profile of the program meanwhile.
+# The real program in its window (Qt backend, under Xvfb) flying the demo
+# flight, side by side with a bare Qt window that shows a raster of the same
+# size at the same zoom and period and changes all of it every frame
+# (bench/window_floor in its full-change mode): what Qt and X11 alone cost a
+# frame. Both run at once on the same display; each round measures both over
+# the same interval: CPU of the whole process (the scheduler's nanoseconds of
+# all its threads) and wakeups (voluntary context switches of all its
+# threads), per cycle and per frame. Printed: every round, then the median
+# and range of each ratio over the rounds, with its aim.
+# Usage: bench/cycle_cpu.sh BUILD_DIR (with tarnwheel, tarnwheel-gps and
+# window_floor built). CYCLE_CPU_SCALE=K runs the platform's clocks K times
+# faster (default 12); CYCLE_CPU_ROUNDS=R rounds (default 5, at least 5 for
+# the figures) of CYCLE_CPU_CYCLES=N cycles (default 30).
+# CYCLE_CPU_PERF=FILE records a profile of the program over all rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:?usage: bench/cycle_cpu.sh BUILD_DIR}
 scale=${CYCLE_CPU_SCALE:-12}
-cycles=${CYCLE_CPU_CYCLES:-60}
+cycles=${CYCLE_CPU_CYCLES:-30}
+rounds=${CYCLE_CPU_ROUNDS:-5}
 work=$PWD/$build/cycle-cpu
 period_ms=$((4000 / scale))
 
@@ -57,65 +63,67 @@ zoom=$((WIDTH / 240))
 # Start lies at (18, 75) of the client area, below the 26-pixel bar.
 xdotool mousemove --window "$window" $((18 * zoom + zoom / 2)) $(((26 + 75) * zoom + zoom / 2)) click 1
 
-# CPU time of the whole process (utime + stime of /proc/PID/stat, in clock
-# ticks), and of the threads of Qt's pools with their context switches.
-process_ticks() { awk '{ print $14, $15 }' "/proc/$program/stat"; }
-# Nanoseconds on a CPU of all the process's threads (the scheduler's count,
-# finer than the clock ticks of utime and stime).
-process_ns() { cat /proc/"$program"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
-pool_threads() { # ticks switches count
-  local ticks=0 switches=0 count=0 task
-  for task in /proc/"$program"/task/*; do
-    [ "$(cat "$task/comm")" = "Thread (pooled)" ] || continue
-    count=$((count + 1))
-    ticks=$((ticks + $(awk '{ print $14 + $15 }' "$task/stat")))
-    switches=$((switches + $(awk '/ctxt_switches/ { s += $2 } END { print s }' "$task/status")))
-  done
-  echo "$ticks $switches $count"
+# The bare window, changing all of its client area every period until it
+# is stopped.
+"$build/bin/window_floor" "$period_ms" 0 whole >"$work/window_floor.log" 2>&1 &
+floor=$!
+pids+=("$floor")
+
+# Nanoseconds on a CPU and voluntary context switches of all of a
+# process's threads.
+process_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+process_wakeups() {
+  cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'
 }
+seconds_of() { awk -v p="$period_ms" -v n="$1" 'BEGIN { printf "%.3f", n * p / 1000 }'; }
 
 # Into the flight (the receiver waits for the first read), then measure.
-sleep "$(awk -v p="$period_ms" 'BEGIN { printf "%.3f", 10 * p / 1000 }')"
-read -r utime_before stime_before < <(process_ticks)
-ns_before=$(process_ns)
-read -r pool_ticks_before pool_switches_before _ < <(pool_threads)
-started=$(date +%s%N)
+sleep "$(seconds_of 10)"
 if [ -n "${CYCLE_CPU_PERF:-}" ]; then
   perf record --call-graph dwarf,16384 -o "$CYCLE_CPU_PERF" -p "$program" -- \
-    sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')" 2>/dev/null
-else
-  sleep "$(awk -v p="$period_ms" -v n="$cycles" 'BEGIN { printf "%.3f", n * p / 1000 }')"
+    sleep "$(seconds_of $((rounds * cycles)))" 2>/dev/null &
+  pids+=("$!")
 fi
-read -r utime_after stime_after < <(process_ticks)
-ns_after=$(process_ns)
-read -r pool_ticks_after pool_switches_after pool_count < <(pool_threads)
-elapsed_ns=$(($(date +%s%N) - started))
-kill -0 "$program" || { cat "$work/tarnwheel.log"; echo "Tarnwheel ended early" >&2; exit 1; }
+results=$work/rounds.txt
+: >"$results"
+echo "round: program us CPU per cycle, wakeups per cycle | bare window us per frame, wakeups per frame"
+for round in $(seq "$rounds"); do
+  program_ns=$(process_ns "$program")
+  program_wakeups=$(process_wakeups "$program")
+  floor_ns=$(process_ns "$floor")
+  floor_wakeups=$(process_wakeups "$floor")
+  started=$(date +%s%N)
+  sleep "$(seconds_of "$cycles")"
+  program_ns=$(($(process_ns "$program") - program_ns))
+  program_wakeups=$(($(process_wakeups "$program") - program_wakeups))
+  floor_ns=$(($(process_ns "$floor") - floor_ns))
+  floor_wakeups=$(($(process_wakeups "$floor") - floor_wakeups))
+  elapsed_ns=$(($(date +%s%N) - started))
+  kill -0 "$program" || { cat "$work/tarnwheel.log"; echo "Tarnwheel ended early" >&2; exit 1; }
+  kill -0 "$floor" || { cat "$work/window_floor.log"; echo "window_floor ended early" >&2; exit 1; }
+  awk -v r="$round" -v e="$elapsed_ns" -v p="$period_ms" -v pn="$program_ns" -v pw="$program_wakeups" \
+    -v fn="$floor_ns" -v fw="$floor_wakeups" 'BEGIN {
+      n = e / 1e6 / p
+      printf "%d %.1f %.2f %.1f %.2f\n", r, pn / 1e3 / n, pw / n, fn / 1e3 / n, fw / n }' |
+    tee -a "$results" |
+    awk '{ printf "  %d: %6.0f us, %5.2f wakeups | %6.0f us, %5.2f wakeups\n", $1, $2, $3, $4, $5 }'
+done
 
-tick_hz=$(getconf CLK_TCK)
-measured=$(awk -v e="$elapsed_ns" -v p="$period_ms" 'BEGIN { printf "%.1f", e / 1e6 / p }')
-per_cycle() { awk -v t="$1" -v hz="$tick_hz" -v n="$measured" 'BEGIN { printf "%.0f", t / hz * 1e6 / n }'; }
-real_us=$(awk -v t=$((ns_after - ns_before)) -v n="$measured" 'BEGIN { printf "%.0f", t / 1e3 / n }')
-user_us=$(per_cycle $((utime_after - utime_before)))
-system_us=$(per_cycle $((stime_after - stime_before)))
-pool_us=$(awk -v t=$((pool_ticks_after - pool_ticks_before)) -v hz="$tick_hz" -v n="$measured" \
-  'BEGIN { printf "%.0f", t / hz * 1e6 / n }')
-pool_wakeups=$((pool_switches_after - pool_switches_before))
-
-test_us=$(QT_QPA_PLATFORM=offscreen "$build/bin/sample_flight_bench" \
-  --benchmark_filter=BM_CycleSampleFlight --benchmark_format=csv 2>/dev/null |
-  awk -F, '/^"BM_CycleSampleFlight"/ { printf "%.1f", $4 }')
-
-floor=$("$build/bin/window_floor" "$period_ms" "${CYCLE_CPU_FLOOR_FRAMES:-30}" 2>/dev/null)
-
-echo "real program under Xvfb: $real_us us CPU per cycle over $measured cycles (time scale $scale);"
-echo "  of it user $user_us us, system $system_us us (clock ticks of $((1000000 / tick_hz)) us)"
-echo "  Qt pool threads: $pool_count, $pool_us us per cycle, $pool_wakeups context switches"
-echo "test backend, same cycles and raster: $test_us us CPU per cycle"
-echo "bare Qt window at the same zoom and period (the window system's floor):"
-echo "$floor" | sed 's/^/  /'
-tile_us=$(echo "$floor" | awk '/one tile/ { print $4 }')
-awk -v f="$tile_us" -v t="$test_us" 'BEGIN { if (f > 0) printf "  one tile a frame / test backend = %.2f\n", f / t }'
-awk -v r="$real_us" -v t="$test_us" 'BEGIN {
-  ratio = r / t
-  printf "ratio real program / test backend = %.2f (aim at most 3.00): %s\n", ratio, ratio <= 3 ? "met" : "NOT MET" }'
+# The median and range of a column of numbers.
+summary() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.2f (range %.2f to %.2f)", m, v[1], v[NR] }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "over $rounds rounds of $cycles cycles (time scale $scale, period $period_ms ms, zoom $zoom):"
+cpu_ratio=$(awk '{ print $2 / $4 }' "$results" | median)
+wakeup_excess=$(awk '{ print $3 - $5 }' "$results" | median)
+echo "  program CPU per cycle: $(awk '{ print $2 }' "$results" | summary) us;" \
+  "bare window per frame: $(awk '{ print $4 }' "$results" | summary) us"
+echo "  ratio program CPU / bare window CPU: $(awk '{ print $2 / $4 }' "$results" | summary)" \
+  "(aim at most 1.20): $(awk -v v="$cpu_ratio" 'BEGIN { print v <= 1.2 ? "met" : "NOT MET" }')"
+echo "  program wakeups per cycle: $(awk '{ print $3 }' "$results" | summary);" \
+  "bare window per frame: $(awk '{ print $5 }' "$results" | summary)"
+echo "  program wakeups - bare window wakeups: $(awk '{ print $3 - $5 }' "$results" | summary)" \
+  "(aim at most 1.00): $(awk -v v="$wakeup_excess" 'BEGIN { print v <= 1 ? "met" : "NOT MET" }')"

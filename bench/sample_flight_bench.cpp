@@ -1,13 +1,18 @@
 // The demo flight (route B1 of the sample data, as tarnwheel-gps flies it)
 // through the program on the test backend, with the same raster as the
-// window: time per cycle, over the whole flight. bench/cycle_cpu.sh sets
-// the real program's CPU per cycle under Xvfb against it.
+// window: time per cycle, over the whole flight; and what its first 100
+// cycles in the air allocate and write (the take-off's logbook line and
+// the raw data records included).
+#include "allocation_counter.h"
+
 #include "app/main_dialog.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
 #include "app/system_state.h"
 #include "cycle_reads.h"
 #include "flight_file.h"
+#include "flightlog/airborne.h"
+#include "flightlog/raw_data.h"
 #include "platform/win_ui.h"
 #include "route_points.h"
 #include "support/test_backend.h"
@@ -110,6 +115,80 @@ void BM_CycleSampleFlight(benchmark::State& state) {
     ResetSystemState();
 }
 BENCHMARK(BM_CycleSampleFlight)->Unit(benchmark::kMicrosecond);
+
+// Write calls of this thread so far, as the kernel counts them; -1 unknown.
+long WriteCalls() {
+    std::ifstream io("/proc/thread-self/io");
+    std::string name;
+    long value = -1;
+    while (io >> name >> value) {
+        if (name == "syscw:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// Heap allocations and write calls of the cycles from the take-off on,
+// 100 of them in the air, counted only while the cycles run. Each append
+// (a raw data record, the logbook line) should be one write.
+void BM_FlyingCycles(benchmark::State& state) {
+    constexpr int FlyingCycles = 100;
+    TestBackend backend;
+    for (const char* name : SampleFiles) {
+        backend.WriteProgramFile(name, SampleFile(name));
+    }
+    const std::vector<std::string> reads = DemoFlightReads(backend.ProgramDir());
+    if (reads.empty()) {
+        state.SkipWithError("the sample route did not load");
+        return;
+    }
+    long allocations = 0;
+    long writes = 0;
+    long appends = 0;
+    int flying = 0;
+    for (auto _ : state) {
+        StartProgram(backend, false);
+        allocations = 0;
+        writes = 0;
+        appends = 0;
+        flying = 0;
+        for (std::size_t next = 0; next < reads.size() && flying < FlyingCycles; ++next) {
+            backend.QueueSerialChunk(reads[next]);
+            if (next > 0) {
+                backend.TickTimer(CycleTimer);
+            }
+            const bool wasAirborne = Airborne;
+            const int trail = TrackTrail.count;
+            const long writesBefore = WriteCalls();
+            const long before = HeapAllocations.load();
+            backend.DeliverPosted();
+            const long allocated = HeapAllocations.load() - before;
+            const long written = WriteCalls() - writesBefore;
+            if (Airborne || wasAirborne) {
+                ++flying;
+                allocations += allocated;
+                writes += written;
+                appends += (TrackTrail.count != trail ? 1 : 0) + (Airborne != wasAirborne ? 1 : 0);
+            }
+        }
+        state.PauseTiming();
+        backend.Send(WM_COMMAND, IDOK);
+        ResetSystemState();
+        state.ResumeTiming();
+    }
+    state.counters["flying cycles"] = flying;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["appends"] = static_cast<double>(appends);
+    if (appends > 0 && WriteCalls() >= 0) {
+        state.counters["writes/append"] =
+            static_cast<double>(writes) / static_cast<double>(appends);
+    }
+    if (flying < FlyingCycles) {
+        state.SkipWithError("the demo flight has fewer cycles in the air");
+    }
+}
+BENCHMARK(BM_FlyingCycles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

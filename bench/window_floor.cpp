@@ -4,8 +4,12 @@
 // drawn in bands of 16 rows, as the program draws it. Every period the image
 // changes (all of it, or one 16 x 16 tile of the raster) and is repainted;
 // the CPU of the whole process per frame is printed, from the scheduler's
-// count of its threads. Run by bench/cycle_cpu.sh under its Xvfb.
-// Usage: window_floor PERIOD_MS FRAMES
+// count of its threads: FRAMES frames with all of it changing, then as many
+// with one tile. With a MODE ("whole" or "tile") only that one, and with
+// FRAMES 0 it runs until it is stopped, printing nothing, for a script that
+// measures it from outside (bench/cycle_cpu.sh, beside the program under
+// the same Xvfb).
+// Usage: window_floor PERIOD_MS FRAMES [MODE]
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int period = argc > 1 ? std::atoi(argv[1]) : 333;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 60;
+    const std::string mode = argc > 3 ? argv[3] : "";
     // The program's zoom: the largest whole one at which the device screen
     // and a title bar fit the screen's available height.
     const int zoom = std::max(
@@ -95,11 +101,15 @@ int main(int argc, char** argv) {
     window.show();
 
     const int warmUp = 5;
-    bool whole = true;
+    bool whole = mode != "tile";
     int frame = 0;
     long long started = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (frames == 0) {
+            area->Change(whole, frame++);
+            return;
+        }
         if (frame == warmUp) {
             started = ProcessCpuNs();
         }
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
                         whole ? "whole client area changed" : "one tile changed",
                         static_cast<double>(ProcessCpuNs() - started) / 1e3 / frames, zoom);
             std::fflush(stdout);
-            if (!whole) {
+            if (!whole || !mode.empty()) {
                 QApplication::quit();
                 return;
             }

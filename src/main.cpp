@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/command_line.h"
 #include "platform/program_location.h"
+#include "platform/qt/display_open.h"
 #include "platform/qt/module_path.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/time_scale.h"
@@ -61,7 +62,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", location.notice.c_str());
     }
 
+    // Without a display: one line and the code of a lost display, not Qt's
+    // abort.
+    BeginOpeningDisplay("tarnwheel", QtBackend::LostDisplayExitCode);
     QApplication application(argc, argv);
+    EndOpeningDisplay();
     // After Qt, which applies the user's locale: the program reads and
     // formats its numbers and text in C.UTF-8 whatever the user's settings.
     std::setlocale(LC_ALL, "C.UTF-8");

@@ -1,5 +1,6 @@
 #include "app/start_command.h"
 
+#include "app/directory_check.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
 #include "app/view_scale.h"
@@ -27,6 +28,7 @@ void OnStartCommand(HWND dialog) {
     PurgeComm(CurrentPortHandle(), PURGE_RXCLEAR | PURGE_TXCLEAR);
     Sleep(1000);
     WindowDc = GetDC(dialog);
+    CheckProgramDirectory(dialog);
 
     if (!LoadWaypoints()) {
         MessageBoxW(dialog, L"No waypoints", L"Waypoint errors", MB_OK);

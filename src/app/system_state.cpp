@@ -1,5 +1,6 @@
 #include "app/system_state.h"
 
+#include "app/directory_check.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
 #include "app/view_scale.h"
@@ -34,4 +35,5 @@ void ResetSystemState() {
     ResetZoneTable();
     ResetActiveRoute();
     ResetRouteStatus();
+    ResetDirectoryCheck();
 }

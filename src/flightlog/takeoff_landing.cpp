@@ -73,7 +73,8 @@ void WriteLogbookEntry() {
     if (!BuildDataFilePath(L"logbook.txt", LogbookPath)) {
         return;
     }
-    std::FILE* file = _wfopen(LogbookPath, L"a");
+    // Committed: a power loss right after a take-off or landing keeps its line.
+    std::FILE* file = _wfopen(LogbookPath, L"ac");
     if (file == nullptr) {
         return; // the entry is dropped
     }

@@ -1,13 +1,14 @@
 // The platform's data files: opened only when they are regular files, read
-// as UTF-8 with a Latin-1 fallback, appended whole or not at all, and
-// rewritten through a temporary file that replaces the old one only when
-// it is complete on disk.
+// as UTF-8 with a Latin-1 fallback, appended whole or not at all (see
+// append_file.h), and rewritten through a temporary file that replaces the
+// old one only when it is complete on disk.
+#include "platform/append_file.h"
 #include "platform/file_replace.h"
+#include "platform/regular_file.h"
 #include "platform/utf8.h"
 #include "platform/win_crt.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,22 +21,14 @@ namespace {
 
 constexpr std::size_t PathCapacity = 4096;
 
-enum class StreamKind { Append, Replace };
-
-// A stream whose text reaches its file at CloseDataFile.
+// A rewritten stream, whose text replaces its file at CloseDataFile.
 struct WrittenStream {
     std::FILE* stream = nullptr;
-    StreamKind kind = StreamKind::Append;
-    int target = -1;             // Append: the file, opened for appending
-    FileReplacement replacement; // Replace: the rewrite in progress
+    FileReplacement replacement; // the rewrite in progress
 };
 
 constexpr int MaxWrittenStreams = 8;
 WrittenStream WrittenStreams[MaxWrittenStreams];
-
-// An appended text goes out in one write, from here.
-constexpr std::size_t AppendCapacity = 64 * 1024;
-unsigned char AppendBuffer[AppendCapacity];
 
 WrittenStream* FreeSlot() {
     for (WrittenStream& slot : WrittenStreams) {
@@ -68,23 +61,6 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t count) {
         count -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Opens path without blocking (a FIFO or a device in its place would wait
-// for a peer) and keeps it only when it is a regular file; then reads and
-// writes block as usual.
-int OpenRegularFile(const char* path, int flags) {
-    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // A stream over an anonymous in-memory file: the C library's wide
@@ -202,27 +178,6 @@ std::FILE* OpenForReading(const char* path) {
     return stream;
 }
 
-std::FILE* OpenForAppending(const char* path) {
-    WrittenStream* slot = FreeSlot();
-    if (slot == nullptr) {
-        return nullptr;
-    }
-    const int target = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT);
-    if (target < 0) {
-        return nullptr;
-    }
-    int text = -1;
-    std::FILE* stream = MemoryStream(&text, "w+");
-    if (stream == nullptr) {
-        close(target);
-        return nullptr;
-    }
-    slot->stream = stream;
-    slot->kind = StreamKind::Append;
-    slot->target = target;
-    return stream;
-}
-
 std::FILE* OpenForReplacing(const char* path) {
     WrittenStream* slot = FreeSlot();
     if (slot == nullptr || !OpenFileReplacement(&slot->replacement, path, nullptr)) {
@@ -240,36 +195,7 @@ std::FILE* OpenForReplacing(const char* path) {
         return nullptr;
     }
     slot->stream = stream;
-    slot->kind = StreamKind::Replace;
     return stream;
-}
-
-// The text goes to the file in one write; when only part of it got there
-// (a full disk), the file is cut back to its size before.
-bool FinishAppend(WrittenStream& slot) {
-    bool done = false;
-    struct stat text {};
-    struct stat before {};
-    if (std::fflush(slot.stream) == 0 && !std::ferror(slot.stream) &&
-        fstat(fileno(slot.stream), &text) == 0 && text.st_size >= 0 &&
-        static_cast<std::uintmax_t>(text.st_size) <= AppendCapacity &&
-        fstat(slot.target, &before) == 0) {
-        const auto size = static_cast<std::size_t>(text.st_size);
-        if (pread(fileno(slot.stream), AppendBuffer, size, 0) == static_cast<ssize_t>(size)) {
-            ssize_t written = 0;
-            do {
-                written = write(slot.target, AppendBuffer, size);
-            } while (written < 0 && errno == EINTR);
-            done = written == static_cast<ssize_t>(size);
-            if (!done && written > 0) {
-                while (ftruncate(slot.target, before.st_size) != 0 && errno == EINTR) {
-                }
-            }
-        }
-    }
-    std::fclose(slot.stream);
-    done = close(slot.target) == 0 && done;
-    return done;
 }
 
 // The stream's text complete in the temporary file, or the old file stays.
@@ -291,11 +217,12 @@ std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
         !PosixPathFromPlatform(path, posixPath, sizeof posixPath)) {
         return nullptr;
     }
+    PrepareAppendStreams();
     if (std::wcscmp(mode, L"r") == 0) {
         return OpenForReading(posixPath);
     }
-    if (std::wcscmp(mode, L"a") == 0) {
-        return OpenForAppending(posixPath);
+    if (std::wcscmp(mode, L"a") == 0 || std::wcscmp(mode, L"ac") == 0) {
+        return OpenAppendFile(posixPath, mode[1] == L'c');
     }
     if (std::wcscmp(mode, L"w") == 0) {
         return OpenForReplacing(posixPath);
@@ -307,11 +234,15 @@ int CloseDataFile(std::FILE* file) {
     if (file == nullptr) {
         return EOF;
     }
+    bool appended = false;
+    if (CloseAppendFile(file, &appended)) {
+        return appended ? 0 : EOF;
+    }
     WrittenStream* slot = SlotOf(file);
     if (slot == nullptr) {
         return std::fclose(file);
     }
-    const bool done = slot->kind == StreamKind::Append ? FinishAppend(*slot) : FinishReplace(*slot);
+    const bool done = FinishReplace(*slot);
     *slot = WrittenStream{};
     return done ? 0 : EOF;
 }

@@ -49,9 +49,11 @@ std::string HomeDirectory() {
     if (home != nullptr && home[0] == '/') {
         return home;
     }
+    // A relative or empty HOME names no directory: the account's own home.
     const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? std::string(entry->pw_dir)
-                                                        : std::string();
+    return entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/'
+               ? std::string(entry->pw_dir)
+               : std::string();
 }
 
 } // namespace

@@ -27,6 +27,7 @@ ProgramLocation LocateProgram(const std::string& executablePath,
 // writable, so an installed copy behaves the same for every user.
 bool IsWritableDirectory(const std::string& directory);
 
-// $XDG_DATA_HOME/tarnwheel, or $HOME/.local/share/tarnwheel; empty when
-// neither gives an absolute path.
+// $XDG_DATA_HOME/tarnwheel, or $HOME/.local/share/tarnwheel. Each counts
+// only when it is an absolute path; a relative or empty HOME gives way to
+// the home directory of the user's account. Empty when none is absolute.
 std::string UserProgramDirectory();

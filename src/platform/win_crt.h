@@ -10,14 +10,17 @@
 #include <cwchar>
 
 // Opens a data file named by a platform path ("\dir\file.txt"); the mode is
-// one of the text modes "r", "w" or "a". Null when the path does not fit or
+// one of the text modes "r", "w", "a" or "ac". Null when the path does not fit or
 // names anything but a regular file (or a link to one): a directory, a FIFO
 // or a device reads as missing, and opening never blocks.
 //   "r": the file's bytes read as UTF-8; a byte that is not part of valid
 //        UTF-8 reads as the character of the same value (Latin-1), and a
 //        byte-order mark at the very start is skipped.
 //   "a": the text written reaches the end of the file at CloseDataFile, in
-//        one piece: whole, or (on a full disk) not at all.
+//        one write: whole, or (on a full disk) not at all. Nothing is
+//        allocated.
+//   "ac": as "a", with the commit flag: the text is on the disk (synced)
+//        when CloseDataFile returns.
 //   "w": the text goes to a temporary file beside it, which replaces the
 //        file at CloseDataFile once it is completely on disk; until then,
 //        and on any failure, the previous file stays as it was.

@@ -1,4 +1,5 @@
 // The Start and Route commands through the main dialog.
+#include "app/directory_check.h"
 #include "app/main_dialog.h"
 #include "app/main_window.h"
 #include "app/navigation_cycle.h"
@@ -24,6 +25,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +222,87 @@ TEST_F(StartCommandTest, ARunThatNeverTookUpTheRouteLeavesTheStatusFile) {
     const std::wstring route = RoutePath("B2.txt");
     EXPECT_EQ(backend.ReadProgramFile("status.txt"),
               "Route\n" + std::string(route.begin(), route.end()) + "\nNext wpt\n1\n");
+}
+
+// A rewrite of status.txt that a kill cut short leaves its temporary file;
+// the next Start removes it, but not one whose writer still runs.
+TEST_F(StartCommandTest, StartRemovesTheLeftoversOfAKilledRewrite) {
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".status.txt." + std::to_string(dead) + "-5.tmp";
+    const std::string live = ".status.txt." + std::to_string(getppid()) + "-9c41.tmp";
+    backend.WriteProgramFile(stale, "Route\n");
+    backend.WriteProgramFile(live, "Route\n");
+    backend.WriteProgramFile("port.txt", PortSix);
+    Start();
+    EXPECT_FALSE(backend.ProgramFileExists(stale));
+    EXPECT_TRUE(backend.ProgramFileExists(live));
+}
+
+// A directory the program cannot write to is said once, at the first Start,
+// and the flight goes on. Root writes through permission bits, so each run
+// is played as "nobody", in a child process. status.txt is rewritten by a
+// rename, so only its directory matters; logbook.txt is appended in place.
+TEST_F(StartCommandTest, AReadOnlyDirectoryIsSaidOnceAndStartGoesOn) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    constexpr uid_t Nobody = 65534;
+    struct Case {
+        const char* what;
+        bool nobodysDirectory;
+        const char* readOnlyFile; // nobody's, mode 444; or null
+        bool said;
+    };
+    const Case cases[] = {
+        {"a directory of root's", false, nullptr, true},
+        {"a read-only logbook", true, "logbook.txt", true},
+        {"a read-only status file", true, "status.txt", false},
+        {"a directory of nobody's", true, nullptr, false},
+    };
+    backend.WriteProgramFile("port.txt", PortSix);
+    backend.WriteProgramFile("waypoints.txt", Waypoints);
+    const std::string directory = backend.ProgramDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(directory.c_str(), 0755), 0);
+        ASSERT_EQ(chown(directory.c_str(), c.nobodysDirectory ? Nobody : 0, 0), 0);
+        std::filesystem::remove(directory + "logbook.txt");
+        std::filesystem::remove(directory + "status.txt");
+        if (c.readOnlyFile != nullptr) {
+            backend.WriteProgramFile(c.readOnlyFile, "Route\nNO\n");
+            const std::string file = directory + c.readOnlyFile;
+            ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+            ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        }
+        ResetSystemState();
+        backend.Send(WM_INITDIALOG);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(Nobody) != 0 || setuid(Nobody) != 0) {
+                _exit(10);
+            }
+            Start();
+            Start(); // a second Start says nothing more
+            std::vector<std::wstring> expected;
+            if (c.said) {
+                expected.push_back(std::wstring(ReadOnlyDirectoryText) + L" / " +
+                                   ReadOnlyDirectoryCaption);
+            }
+            if (BoxTexts() != expected) {
+                _exit(11);
+            }
+            _exit(backend.TimerArmed(1) && WaypointTable.count == 3 ? 0 : 12);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid; 11: wrong boxes; 12: Start stopped";
+    }
+    ASSERT_EQ(chown(directory.c_str(), 0, 0), 0);
 }
 
 TEST_F(StartCommandTest, RouteCommandChosenAndCancelled) {

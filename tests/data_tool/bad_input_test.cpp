@@ -212,6 +212,12 @@ const Case Cases[] = {
      "/logbook.txt: one of the program directory's own files; export into another name\n"},
     {"export over a route", "data", "export {DIR} --gpx {DIR}/B7.txt", "raw-data.txt",
      Place::Fixture, "raw-data-stray-bytes.txt", 2, "B7.txt: one of the program directory's own"},
+    {"export waypoints over the zones", "data", "export {DIR} --waypoints {DIR}/zones.txt",
+     "raw-data.txt", Place::Fixture, "raw-data-stray-bytes.txt", 2,
+     "zones.txt: one of the program directory's own"},
+    {"map over the waypoints", "data", "map {DIR} --png {DIR}/waypoints.txt", "raw-data.txt",
+     Place::Fixture, "raw-data-stray-bytes.txt", 2,
+     "waypoints.txt: one of the program directory's own"},
     // The program's own files in check.
     {"check gzip", "data", "check {DIR}", "waypoints.txt", Place::Fixture, "waypoints.cup.gz", 2,
      "{IN}: compressed (gzip); unpack it first\n"},

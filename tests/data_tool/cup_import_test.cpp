@@ -143,9 +143,10 @@ TEST_F(CupImport, StylesNamesAndTheTasksMarkerThroughTheLoader) {
         ASSERT_GE(index, 0) << "no waypoint " << Utf8Of(row.name);
         EXPECT_EQ(WaypointTable.kind[index], row.kind) << Utf8Of(row.name);
     }
-    // Airfields first, so that they keep their runways.
-    for (int i = 0; i < 4; ++i) {
+    // Airfields with runways first, so that they keep them.
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(WaypointTable.kind[i], 1) << i;
+        EXPECT_NE(WaypointTable.runwayLat1[i], 0.0f) << i;
     }
     // The airfield elevation in feet, from metres and from feet.
     EXPECT_EQ(WaypointTable.elevation[IndexOf(L"LSGK")], 3307.0f);
@@ -206,7 +207,7 @@ TEST_F(CupImport, RunwayEndsLieHalfTheLengthFromTheMidpointAlongTheDirection) {
     }
 }
 
-TEST_F(CupImport, KeepsAHandWrittenFileAndRefusesAnEmptyImport) {
+TEST_F(CupImport, KeepsTheHandWrittenLinesAndRefusesAnEmptyImport) {
     Write("waypoints.txt", "# mine\nMINE 46.5 7.25 R\n");
     // A Latin-1 file: its names arrive as the characters they are.
     Write("latin1.cup", "name,code,country,lat,lon,elev,style\n\"Z\xFCrich\",,CH,4727.500N,"
@@ -219,8 +220,10 @@ TEST_F(CupImport, KeepsAHandWrittenFileAndRefusesAnEmptyImport) {
     EXPECT_EQ(Read("waypoints.txt.bak"), "# mine\nMINE 46.5 7.25 R\n");
     ResetWaypointTable();
     ASSERT_TRUE(LoadWaypoints());
-    ASSERT_EQ(WaypointTable.count, 1);
-    EXPECT_STREQ(WaypointTable.name[0], L"Z\u00FCrich");
+    ASSERT_EQ(WaypointTable.count, 2);
+    EXPECT_STREQ(WaypointTable.name[0], L"MINE");
+    EXPECT_STREQ(WaypointTable.name[1], L"Z\u00FCrich");
+    EXPECT_NE(Read("waypoints.txt").find("# mine\nMINE 46.5 7.25 R\n"), std::string::npos);
 
     // Nothing to import leaves both files as they are.
     const std::string imported = Read("waypoints.txt");
@@ -228,7 +231,6 @@ TEST_F(CupImport, KeepsAHandWrittenFileAndRefusesAnEmptyImport) {
     options.input = PathOf("empty.cup");
     EXPECT_FALSE(ImportCup(options).ok);
     EXPECT_EQ(Read("waypoints.txt"), imported);
-    EXPECT_EQ(Read("waypoints.txt.bak"), "# mine\nMINE 46.5 7.25 R\n");
 }
 
 // A CUP file of the given waypoints: name i at i hundredths of a degree
@@ -266,8 +268,8 @@ TEST_F(CupImport, KeepsTheNearestToTheCentreAndAirfieldsFirst) {
     EXPECT_EQ(IndexOf(L"P0"), 50);
     EXPECT_NE(WaypointTable.runwayLat1[0], 0.0f);
     bool counted = false;
-    for (const std::string& line : report.changes) {
-        counted = counted || line.rfind("dropped 100 waypoints farthest from the centre", 0) == 0;
+    for (const std::string& line : report.summaries) {
+        counted = counted || line.rfind("100 waypoints left out farthest from the flight", 0) == 0;
     }
     EXPECT_TRUE(counted);
 

@@ -1,6 +1,11 @@
 // The tarnwheel-data program itself: its command line and init.
 #include "data_tool_fixture.h"
 
+#include "directory_init.h"
+
+#include <algorithm>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +17,8 @@ TEST_F(DataToolProgram, HelpVersionAndWrongArguments) {
     const ProgramOutput help = RunDataTool("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* subcommand :
-         {"init DIR", "import-cup FILE.cup --dir DIR", "import-openair FILE --dir DIR", "check DIR",
-          "export DIR --gpx OUT.gpx | --igc OUT.igc"}) {
+         {"init DIR", "import-cup FILE.cup --dir DIR", "import-openair FILE... --dir DIR",
+          "check DIR", "export DIR [--gpx OUT.gpx | --igc OUT.igc]", "map DIR --png OUT.png"}) {
         EXPECT_NE(help.output.find(subcommand), std::string::npos) << subcommand;
     }
     const ProgramOutput version = RunDataTool("--version");
@@ -63,6 +68,67 @@ TEST_F(DataToolProgram, InitLaysOutADirectoryAndLinksTheProgram) {
     EXPECT_EQ(waypoints, "MINE 46.5 7.25 R\n");
     struct stat info {};
     EXPECT_NE(stat((flight + "/zones.txt").c_str(), &info), 0);
+}
+
+// The next steps name the programs as the tool was called: by its path from
+// a build tree, by name from PATH, in words the shell reads back whole.
+TEST_F(DataToolProgram, NextStepsNameTheProgramsAsTheToolWasCalled) {
+    const std::string flight = PathOf("my flight");
+    const ProgramOutput out = RunDataTool("init '" + flight + "'");
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    const std::string tool = DATA_TOOL_EXECUTABLE;
+    const std::string gps = tool.substr(0, tool.rfind('/') + 1) + "tarnwheel-gps";
+    for (const std::string& step :
+         {tool + " import-cup FILE.cup --dir '" + flight + "'", tool + " check '" + flight + "'",
+          tool + " map '" + flight + "' --png", gps + " fly --dir '" + flight + "'",
+          "Start: '" + flight + "/tarnwheel'"}) {
+        EXPECT_NE(out.output.find(step), std::string::npos) << step << "\n" << out.output;
+    }
+
+    const ToolCommands byName = CommandsAsCalled("tarnwheel-data");
+    EXPECT_EQ(byName.data, "tarnwheel-data");
+    EXPECT_EQ(byName.gps, "tarnwheel-gps");
+    const ToolCommands byPath = CommandsAsCalled("build/bin/tarnwheel-data");
+    EXPECT_EQ(byPath.data, "build/bin/tarnwheel-data");
+    EXPECT_EQ(byPath.gps, "build/bin/tarnwheel-gps");
+
+    const std::pair<std::string, std::string> words[] = {
+        {"/home/pilot/flight", "/home/pilot/flight"},
+        {"my flight", "'my flight'"},
+        {"it's", "'it'\\''s'"},
+        {"$HOME;rm", "'$HOME;rm'"},
+        {"", "''"},
+    };
+    for (const auto& [text, word] : words) {
+        EXPECT_EQ(ShellWord(text), word) << text;
+        // The shell reads the word back as the text.
+        EXPECT_EQ(RunCommand("printf %s " + word).output, text) << word;
+    }
+}
+
+// An import rewrites waypoints.txt as the program rewrites its files: a
+// private file stays private under the usual umask, and no temporary file
+// stays beside it.
+TEST_F(DataToolProgram, ImportKeepsTheModeOfTheFileItReplaces) {
+    Write("waypoints.txt", "MINE 46.5 7.25 R\n");
+    ASSERT_EQ(chmod(PathOf("waypoints.txt").c_str(), 0600), 0);
+    Write("in.cup", "name,code,country,lat,lon,elev,style\nSAANEN,,CH,4629.100N,00717.450E,"
+                    "1008m,5\n");
+    const mode_t umaskBefore = umask(022);
+    const ProgramOutput out = RunDataTool("import-cup " + PathOf("in.cup") + " --dir " + directory);
+    umask(umaskBefore);
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(Read("waypoints.txt").find("SAANEN"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(PathOf("waypoints.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.cup", "sources.txt", "waypoints.txt",
+                                               "waypoints.txt.bak"}));
 }
 
 } // namespace

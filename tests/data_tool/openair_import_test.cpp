@@ -1,10 +1,14 @@
 // OpenAir airspace into zones.txt, read back through the system's loader.
 #include "data_tool_fixture.h"
 
+#include "directory_check.h"
 #include "navdb/zone_file.h"
 #include "openair_reader.h"
+#include "options.h"
 #include "outline_simplify.h"
+#include "plane_geometry.h"
 #include "zone_import.h"
+#include "zone_line.h"
 
 #include <cmath>
 #include <cwchar>
@@ -20,19 +24,28 @@ TEST(OpenAirLimits, EveryKindOfLimit) {
     } rows[] = {
         {"SFC", 0.0, false},
         {"GND", 0.0, false},
+        {"0", 0.0, false},
         {"4500ft MSL", 4500.0, false},
         {"4500 ft AMSL", 4500.0, false},
+        {"4500 FT ALT", 4500.0, false},
         {"4500", 4500.0, false},
         {"2500ft", 2500.0, false},
         {"FL65", 6500.0, false},
         {"FL 95", 9500.0, false},
+        {"FL195 AMSL", 19500.0, false},
+        {"6500ft STD", 6500.0, false},
+        {"6500 FT STD", 6500.0, false},
         {"1500m", 1500.0 / 0.3048, false},
         {"900 m MSL", 900.0 / 0.3048, false},
         {"UNL", 99999.0, false},
         {"UNLIM", 99999.0, false},
+        {"UNLTD", 99999.0, false},
         {"1000ft AGL", 1000.0, true},
         {"300 m AGL", 300.0 / 0.3048, true},
         {"1000 GND", 1000.0, true},
+        {"1000ft AGND", 1000.0, true},
+        {"1000 ft ASFC", 1000.0, true},
+        {"3500ft MSL * the valley", 3500.0, false},
     };
     for (const auto& row : rows) {
         const AirspaceLimit limit = ParseOpenAirLimit(row.text);
@@ -40,7 +53,7 @@ TEST(OpenAirLimits, EveryKindOfLimit) {
         EXPECT_EQ(limit.feet, row.feet) << row.text;
         EXPECT_EQ(limit.aboveGround, row.aboveGround) << row.text;
     }
-    for (const char* text : {"", "FL", "high", "1000 yards"}) {
+    for (const char* text : {"", "FL", "high", "1000 yards", "FLX", "ft 1000"}) {
         EXPECT_FALSE(ParseOpenAirLimit(text).readable) << text;
     }
 }
@@ -85,15 +98,43 @@ TEST(OpenAirPositions, DegreesMinutesSecondsAndDecimalMinutes) {
     }
 }
 
-TEST(OpenAirClasses, MapIntoTheZoneTable) {
+TEST(OpenAirClasses, TypeFirstThenClass) {
     const struct {
         const char* word;
+        const char* type;
         char letter;
-    } rows[] = {{"A", 'A'}, {"C", 'C'},   {"G", 'G'},   {"P", 'P'},    {"R", 'R'},
-                {"Q", 'N'}, {"CTR", 'D'}, {"GP", '\0'}, {"TMZ", '\0'}, {"W", '\0'}};
+    } rows[] = {{"A", "", 'A'},
+                {"C", "", 'C'},
+                {"G", "", 'G'},
+                {"P", "", 'P'},
+                {"R", "", 'R'},
+                {"Q", "", 'N'},
+                {"CTR", "", 'D'},
+                {"GP", "", '\0'},
+                {"TMZ", "", '\0'},
+                {"W", "", '\0'},
+                {"C", "P", 'P'},
+                {"UNCLASSIFIED", "PROHIBITED", 'P'},
+                {"G", "R", 'R'},
+                {"G", "RESTRICTED", 'R'},
+                {"G", "Q", 'N'},
+                {"G", "DANGER", 'N'},
+                {"D", "CTR", 'D'},
+                {"E", "TMZ", 'E'},
+                {"UNCLASSIFIED", "TMZ", '\0'}};
     for (const auto& row : rows) {
-        EXPECT_EQ(ZoneLetterOf(row.word), row.letter) << row.word;
+        EXPECT_EQ(ZoneLetterOf(row.word, row.type), row.letter) << row.word << " " << row.type;
     }
+}
+
+// A vertex whose rounding goes farther than the limit is found wherever it
+// stands among the vertices.
+TEST(ZoneLines, RoundingIsMeasuredOnEveryVertex) {
+    // At 2 decimals 46.004 moves 0.004 degree (about 445 m); the others are
+    // exact.
+    const std::vector<GeoPoint> vertices = {{46.01, 7.01}, {46.004, 7.02}, {46.02, 7.03}};
+    EXPECT_NEAR(RoundingMetres(vertices, 2), 444.8, 1.0);
+    EXPECT_LT(RoundingMetres(vertices, 3), 0.01);
 }
 
 class OpenAirImport : public DataToolDirectory {
@@ -102,7 +143,7 @@ class OpenAirImport : public DataToolDirectory {
         ImportOptions options;
         options.input = FixturePath("alps-airspace.txt");
         options.directory = directory;
-        options.groundFeet = groundFeet;
+        options.groundLowFeet = groundFeet;
         ToolReport report = ImportOpenAir(options);
         ResetZoneTable();
         LoadZones();
@@ -156,7 +197,8 @@ TEST_F(OpenAirImport, ClassesAndLimitsThroughTheLoader) {
     // The long name goes on in the third field.
     EXPECT_STREQ(Zone(L"Sector_Anticlockwis")->text3, L"e");
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Valley Above Ground\": floor 1000ft AGL taken as 2500 ft"),
+    EXPECT_NE(changes.find(
+                  "\"Valley Above Ground\": floor 1000ft AGL placed at 2500 ft (ground 1500 ft)"),
               std::string::npos)
         << changes;
     EXPECT_NE(changes.find("class \"GP\" written as M"), std::string::npos) << changes;
@@ -238,34 +280,407 @@ TEST_F(OpenAirImport, ArcsRunInTheirDirection) {
     }
 }
 
-TEST_F(OpenAirImport, TheSixtyPointPolygonIsSimplifiedAndItsDepartureListed) {
-    const ToolReport report = Import();
-    ASSERT_TRUE(report.ok);
-    const ZoneRecord* polygon = Zone(L"Sixty_Point_Polygon");
-    ASSERT_NE(polygon, nullptr);
-    EXPECT_GE(polygon->vertexCount, 17);
-    EXPECT_LE(polygon->vertexCount, 25);
-    // Its five lobes cannot be drawn within a quarter mile by 25 vertices;
-    // every other zone can.
-    const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Sixty Point Polygon\": its "), std::string::npos) << changes;
-    EXPECT_EQ(changes.find("\"Five Mile Circle\": its "), std::string::npos) << changes;
-    EXPECT_EQ(changes.find("\"Saanen CTR\": its "), std::string::npos) << changes;
+TEST(OutlineSimplify, LaidAroundTheBulgeAndIntoTheNotch) {
+    // A square of 0.1 degree with one vertex pushed out 0.01 degree of
+    // latitude (about 0.6 NM) in the middle of its north side, and one
+    // pushed in as far in the middle of its south side.
+    const std::vector<GeoPoint> truth = {{46.0, 7.0}, {46.1, 7.0}, {46.11, 7.05},
+                                         {46.1, 7.1}, {46.0, 7.1}, {46.01, 7.05}};
+    const double bulge = DistanceMetres({46.1, 7.05}, {46.11, 7.05});
+    // The notch is filled first (it only adds area), then the bulge is
+    // taken in by a side extended.
+    std::vector<GeoPoint> around = OutlineAround(truth, 5);
+    ASSERT_EQ(around.size(), 5u);
+    EXPECT_LE(UncoveredMetres(truth, around), CoverToleranceMetres);
+    const double half = DistanceMetres({46.1, 7.0}, {46.1, 7.05});
+    EXPECT_NEAR(ExcessMetres(truth, around), bulge * std::cos(std::atan(bulge / half)), 5.0);
+    around = OutlineAround(truth, 4);
+    ASSERT_EQ(around.size(), 4u);
+    EXPECT_LE(UncoveredMetres(truth, around), CoverToleranceMetres);
+    EXPECT_LE(ExcessMetres(truth, around), 2.0 * bulge);
+    // A vertex simply dropped cuts the bulge off.
+    const std::vector<GeoPoint> cut = {{46.0, 7.0}, {46.1, 7.0}, {46.1, 7.1}, {46.0, 7.1}};
+    EXPECT_NEAR(UncoveredMetres(truth, cut), bulge, 5.0);
+    EXPECT_LT(UncoveredMetres(truth, truth), 0.001);
 }
 
-TEST(OutlineSimplify, DepartureMeasuresTheDroppedBulge) {
-    // A square of 0.1 degree with one vertex pushed out 0.01 degree of
-    // latitude (about 0.6 NM) in the middle of its north side.
-    const std::vector<GeoPoint> truth = {
-        {46.0, 7.0}, {46.1, 7.0}, {46.11, 7.05}, {46.1, 7.1}, {46.0, 7.1}};
-    const std::vector<int> order = EliminationOrder(truth);
-    ASSERT_EQ(order.size(), truth.size());
-    EXPECT_EQ(order[0], 2); // the bulge has the least area
-    const std::vector<GeoPoint> square = KeepVertices(truth, order, 4);
-    ASSERT_EQ(square.size(), 4u);
-    const double departure = DepartureMetres(truth, square);
-    EXPECT_NEAR(departure, DistanceMetres({46.1, 7.05}, {46.11, 7.05}), 5.0);
-    EXPECT_EQ(DepartureMetres(truth, truth), 0.0);
+// Zones written from a text of OpenAir records, read back through the
+// system's loader.
+class OpenAirText : public OpenAirImport {
+  protected:
+    ToolReport ImportText(const std::string& text, ImportOptions options = {}) {
+        Write("air.txt", text);
+        options.inputs.push_back(PathOf("air.txt"));
+        options.directory = directory;
+        ToolReport report = ImportOpenAir(options);
+        ResetZoneTable();
+        LoadZones();
+        return report;
+    }
+    static std::string Summary(const ToolReport& report) {
+        std::string all;
+        for (const std::string& line : report.summaries) {
+            all += line + "\n";
+        }
+        return all;
+    }
+};
+
+// A square zone of the given size in degrees with its south-west corner
+// at the point, in OpenAir records.
+std::string SquareZone(const std::string& name, double south, double west, double size,
+                       const std::string& floor = "SFC", const std::string& ceiling = "3000ft") {
+    auto position = [](double latitude, double longitude) {
+        char text[64];
+        const auto dms = [](double value, int* d, int* m, int* s) {
+            const long seconds = std::lround(value * 3600.0);
+            *d = static_cast<int>(seconds / 3600);
+            *m = static_cast<int>(seconds / 60 % 60);
+            *s = static_cast<int>(seconds % 60);
+        };
+        int d1, m1, s1, d2, m2, s2;
+        dms(latitude, &d1, &m1, &s1);
+        dms(longitude, &d2, &m2, &s2);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d N %03d:%02d:%02d E", d1, m1, s1, d2, m2,
+                      s2);
+        return std::string(text);
+    };
+    return "AC D\nAN " + name + "\nAL " + floor + "\nAH " + ceiling + "\nDP " +
+           position(south, west) + "\nDP " + position(south + size, west) + "\nDP " +
+           position(south + size, west + size) + "\nDP " + position(south, west + size) + "\n";
+}
+
+TEST_F(OpenAirText, LimitsThatCannotBeReadShowTheZoneEverywhere) {
+    const ToolReport report = ImportText(SquareZone("Odd Floor", 46.0, 7.0, 0.1, "very low") +
+                                         SquareZone("No Ceiling", 46.2, 7.0, 0.1, "2000ft", "") +
+                                         "AC D\nAN Circle Commented\nAL SFC\nAH FL95\n"
+                                         "V X=46:30:00 N 007:15:00 E *centre\nDC 2 *NM\n");
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 3);
+    EXPECT_EQ(ZoneTable.zone[0].floor, 0);
+    EXPECT_EQ(ZoneTable.zone[0].ceiling, 3000);
+    EXPECT_EQ(ZoneTable.zone[1].floor, 2000);
+    EXPECT_EQ(ZoneTable.zone[1].ceiling, 99999);
+    EXPECT_STREQ(ZoneTable.zone[2].name, L"Circle_Commented");
+    const std::string changes = Changes(report);
+    const std::string file = PathOf("air.txt");
+    EXPECT_NE(changes.find(file + " line 1 \"Odd Floor\": floor \"very low\" not understood: "
+                                  "taken as the ground (0 ft)"),
+              std::string::npos)
+        << changes;
+    EXPECT_NE(changes.find(file + " line 9 \"No Ceiling\": ceiling missing: taken as unlimited"),
+              std::string::npos)
+        << changes;
+}
+
+TEST_F(OpenAirText, TypesComeFromAYAndTheWordIsKept) {
+    const ToolReport report =
+        ImportText("AC C\nAY PROHIBITED\n" + SquareZone("Prohibited", 46.0, 7.0, 0.1).substr(5) +
+                   "AC UNCLASSIFIED\nAY R\n" + SquareZone("Restricted", 46.2, 7.0, 0.1).substr(5) +
+                   "AC G\nAY DANGER\n" + SquareZone("Danger", 46.4, 7.0, 0.1).substr(5) +
+                   "AC D\nAY TMZ\n" + SquareZone("Tmz D", 46.6, 7.0, 0.1).substr(5));
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 4);
+    const struct {
+        const wchar_t* word;
+        char letter;
+    } rows[] = {{L"PROHIB", 'P'}, {L"R", 'R'}, {L"DANGER", 'N'}, {L"TMZ", 'D'}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(ZoneTable.zone[i].text2, rows[i].word) << i;
+        EXPECT_EQ(ZoneClassLetters[ZoneTable.zone[i].zoneClass][0], rows[i].letter) << i;
+    }
+}
+
+TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
+    const std::string zones = SquareZone("Valley", 46.0, 7.0, 0.1, "1000ft AGL", "2000ft AGL") +
+                              SquareZone("High Up", 46.2, 7.0, 0.1, "FL200", "FL300") +
+                              SquareZone("At Below", 46.4, 7.0, 0.1, "FL195", "FL245") +
+                              SquareZone("Just Under", 46.6, 7.0, 0.1, "19499ft", "FL245");
+    ImportOptions options;
+    options.groundLowFeet = 500.0;
+    options.groundHighFeet = 3000.0;
+    options.belowFeet = 19500.0;
+    ToolReport report = ImportText(zones, options);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 2);
+    EXPECT_STREQ(ZoneTable.zone[1].name, L"Just_Under");
+    EXPECT_EQ(ZoneTable.zone[0].floor, 1500);
+    EXPECT_EQ(ZoneTable.zone[0].ceiling, 5000);
+    const std::string changes = Changes(report);
+    // Named once, with both limits.
+    EXPECT_NE(changes.find("\"Valley\": floor 1000ft AGL placed at 1500 ft (ground 500 ft); "
+                           "ceiling 2000ft AGL placed at 5000 ft (ground 3000 ft)\n"),
+              std::string::npos)
+        << changes;
+    EXPECT_EQ(changes.find("Valley"), changes.rfind("Valley")) << changes;
+    EXPECT_NE(
+        Summary(report).find("2 zones left out with their floor at or above --below 19500 ft"),
+        std::string::npos)
+        << Summary(report);
+
+    // Without --ground: the highest airfield or obstacle of the directory;
+    // an AGL zone left out is not named.
+    Write("waypoints.txt", "LOWFIELD 46.05 7.05 A 1200\nMAST 46.06 7.06 O 4100\nHILL 46.1 7.1 R\n");
+    ImportOptions near;
+    near.radiusNm = 100.0;
+    report = ImportText(zones + SquareZone("Far Away", 50.0, 7.0, 0.1, "500ft AGL"), near);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 4);
+    EXPECT_EQ(ZoneTable.zone[0].floor, 1000);
+    EXPECT_EQ(ZoneTable.zone[0].ceiling, 6100);
+    EXPECT_NE(Summary(report).find("ground under AGL limits: floors 0 ft, ceilings 4100 ft (the "
+                                   "highest airfield or obstacle of waypoints.txt)"),
+              std::string::npos)
+        << Summary(report);
+    EXPECT_EQ(Changes(report).find("Far Away"), std::string::npos) << Changes(report);
+}
+
+// The true boundary of a zone, sampled every 100 m: each sample lies inside
+// the zone as loaded or within 60 m of its edge.
+double WorstUncovered(const ZoneRecord& zone, const std::vector<GeoPoint>& truth) {
+    std::vector<GeoPoint> written;
+    for (int v = 0; v < zone.vertexCount; ++v) {
+        written.push_back(GeoPoint{zone.latitude[v], zone.longitude[v]});
+    }
+    const LocalPlane plane{MiddleOf(truth)};
+    const std::vector<PlanePoint> outline = ProjectedPoints(plane, written);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        const GeoPoint a = truth[i];
+        const GeoPoint b = truth[(i + 1) % truth.size()];
+        const int pieces = std::max(1, static_cast<int>(DistanceMetres(a, b) / 100.0) + 1);
+        for (int s = 0; s < pieces; ++s) {
+            const double t = static_cast<double>(s) / pieces;
+            const PlanePoint p =
+                ToPlane(plane, GeoPoint{a.latitude + (b.latitude - a.latitude) * t,
+                                        a.longitude + (b.longitude - a.longitude) * t});
+            if (!InsideOutline(p, outline)) {
+                worst = std::max(worst, DistanceToOutline(p, outline));
+            }
+        }
+    }
+    return worst;
+}
+
+TEST_F(OpenAirText, OutlinesContainTheirTrueBoundary) {
+    // A comb of five deep teeth (concave, 40 vertices) and a 12 NM circle
+    // (hundreds of points on the ellipsoid), each far beyond 25 vertices.
+    std::string comb = "AC D\nAN Comb\nAL SFC\nAH 3000ft\n";
+    std::vector<GeoPoint> combTruth;
+    for (int tooth = 0; tooth < 5; ++tooth) {
+        const double west = 7.0 + tooth * 0.04;
+        for (const GeoPoint p : {GeoPoint{46.0, west}, GeoPoint{46.2, west + 0.005},
+                                 GeoPoint{46.2, west + 0.015}, GeoPoint{46.03, west + 0.02},
+                                 GeoPoint{46.03, west + 0.025}, GeoPoint{46.2, west + 0.03},
+                                 GeoPoint{46.2, west + 0.035}, GeoPoint{46.0, west + 0.04}}) {
+            combTruth.push_back(p);
+        }
+    }
+    for (const GeoPoint& p : combTruth) {
+        char line[64];
+        std::snprintf(line, sizeof line, "DP %.6f N %.6f E\n", 0.0, 0.0);
+        const long lat = std::lround(p.latitude * 3600.0 * 10.0);
+        const long lon = std::lround(p.longitude * 3600.0 * 10.0);
+        std::snprintf(line, sizeof line, "DP %ld:%02ld:%04.1f N %03ld:%02ld:%04.1f E\n",
+                      lat / 36000, lat / 600 % 60, lat % 600 / 10.0, lon / 36000, lon / 600 % 60,
+                      lon % 600 / 10.0);
+        comb += line;
+    }
+    const std::string circle =
+        "AC C\nAN Circle\nAL SFC\nAH FL95\nV X=46:30:00 N 007:30:00 E\nDC 12\n";
+    const ToolReport report = ImportText(comb + circle);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 2);
+    EXPECT_LE(ZoneTable.zone[0].vertexCount, 25);
+    EXPECT_LE(WorstUncovered(ZoneTable.zone[0], combTruth), 60.0);
+
+    std::vector<GeoPoint> circleTruth;
+    const GeoPoint centre{46.5, 7.5};
+    for (int i = 0; i < 3600; ++i) {
+        circleTruth.push_back(Destination(centre, i / 10.0, 12.0 * 1852.0));
+    }
+    EXPECT_LE(WorstUncovered(ZoneTable.zone[1], circleTruth), 60.0);
+    // A polygon around a circle lies outside it by less than a mile.
+    for (int v = 0; v < ZoneTable.zone[1].vertexCount; ++v) {
+        const double nm = DistanceMetres(centre, GeoPoint{ZoneTable.zone[1].latitude[v],
+                                                          ZoneTable.zone[1].longitude[v]}) /
+                          1852.0;
+        EXPECT_GE(nm, 12.0) << v;
+        EXPECT_LT(nm, 12.5) << v;
+    }
+    // How far each outline lies outside: in zones.txt above its zone.
+    const std::string zones = Read("zones.txt");
+    EXPECT_NE(zones.find("line 1 \"Comb\": "), std::string::npos) << zones;
+    EXPECT_NE(zones.find(" NM outside the true boundary at most\nComb D"), std::string::npos)
+        << zones;
+}
+
+// A long name makes a long comment above its zone: cut to one line, it
+// loads as one comment, and check finds the directory clean.
+TEST_F(OpenAirText, CommentsOfLongNamesStayOneLine) {
+    const std::string name(450, 'N');
+    const ToolReport report = ImportText(SquareZone(name, 46.0, 7.0, 0.1));
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(ZoneTable.count, 1);
+    std::istringstream lines(Read("zones.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(CharacterCount(line) + 1, 399) << line;
+    }
+    const ToolReport check = CheckDirectory(directory);
+    for (const std::string& finding : check.changes) {
+        EXPECT_EQ(finding.find("zones.txt"), std::string::npos) << finding;
+    }
+}
+
+TEST_F(OpenAirText, TwoFilesShareAZoneWrittenOnce) {
+    Write("national.txt",
+          SquareZone("Shared CTR", 46.0, 7.0, 0.1) + SquareZone("National Only", 46.2, 7.0, 0.1));
+    Write("notam.txt", SquareZone("Notam Area", 46.4, 7.0, 0.1) +
+                           SquareZone("Shared CTR", 46.0, 7.0, 0.1) +
+                           SquareZone("Shared CTR", 46.0, 7.0, 0.1, "SFC", "4000ft"));
+    ImportOptions options;
+    options.inputs = {PathOf("national.txt"), PathOf("notam.txt")};
+    options.directory = directory;
+    const ToolReport report = ImportOpenAir(options);
+    ASSERT_TRUE(report.ok) << report.error;
+    ResetZoneTable();
+    LoadZones();
+    ASSERT_EQ(ZoneTable.count, 4);
+    EXPECT_STREQ(ZoneTable.zone[0].name, L"Shared_CTR");
+    EXPECT_STREQ(ZoneTable.zone[1].name, L"National_Only");
+    EXPECT_STREQ(ZoneTable.zone[2].name, L"Notam_Area");
+    EXPECT_EQ(ZoneTable.zone[3].ceiling, 4000); // other limits: another zone
+    const std::string summary = Summary(report);
+    EXPECT_NE(summary.find(PathOf("notam.txt") + ": 3 airspaces read"), std::string::npos);
+    EXPECT_NE(summary.find("zones.txt: 4 of 5 zones read written"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("1 zones left out as duplicates of a zone read before"),
+              std::string::npos)
+        << summary;
+}
+
+// 250 small zones around the middle of the file, and a route far to the
+// east that crosses three zones of its own: the route's zones are kept.
+std::string CrowdedFile() {
+    std::string text;
+    for (int i = 0; i < 250; ++i) {
+        text += SquareZone("Crowd " + std::to_string(i), 46.0 + (i / 25) * 0.05,
+                           7.0 + (i % 25) * 0.05, 0.02);
+    }
+    for (int i = 0; i < 3; ++i) {
+        text += SquareZone("On Route " + std::to_string(i), 45.95, 9.0 + i * 0.3, 0.1);
+    }
+    return text;
+}
+
+TEST_F(OpenAirText, ZonesOnTheRouteAreKeptWhereverTheFileIsCentred) {
+    Write("waypoints.txt", "START 46.0 8.9 A 1000\nGOAL 46.0 9.8 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    ImportOptions noCorridor;
+    noCorridor.corridorNm = 0.0;
+    const ToolReport report = ImportText(CrowdedFile(), noCorridor);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 200);
+    int onRoute = 0;
+    for (int i = 0; i < ZoneTable.count; ++i) {
+        onRoute += std::wcsncmp(ZoneTable.zone[i].name, L"On_Route", 8) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(onRoute, 3);
+    const std::string summary = Summary(report);
+    EXPECT_NE(summary.find("route B1.txt: 2 points, "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("distances measured to the routes"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("53 zones left out beyond the 200 nearest"), std::string::npos)
+        << summary;
+}
+
+TEST_F(OpenAirText, AZoneCrossedByTheRouteAmongCloserZonesAroundTheCentre) {
+    // The crowd lies around the given centre; without a route the zones on
+    // the route are the farthest and are left out; given the route they are
+    // kept.
+    ImportOptions centred;
+    centred.centre = GeoPoint{46.25, 7.6};
+    ToolReport report = ImportText(CrowdedFile(), centred);
+    ASSERT_TRUE(report.ok) << report.error;
+    for (int i = 0; i < ZoneTable.count; ++i) {
+        EXPECT_NE(std::wcsncmp(ZoneTable.zone[i].name, L"On_Route", 8), 0);
+    }
+    Write("waypoints.txt", "START 46.0 8.9 A 1000\nGOAL 46.0 9.8 A 1200\n");
+    Write("leg.txt", "START\nGOAL\n");
+    ImportOptions routed = centred;
+    routed.routes = {"leg.txt"};
+    routed.corridorNm = 0.0;
+    report = ImportText(CrowdedFile(), routed);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_STREQ(ZoneTable.zone[ZoneTable.count - 1].name, L"On_Route_2");
+}
+
+// The program draws a zone only while its first vertex lies within a degree
+// of latitude and two of longitude of the aircraft: a long zone the route
+// crosses at its far end starts at the vertex nearest the route.
+TEST_F(OpenAirText, AZoneStartsAtItsVertexNearestTheRoute) {
+    Write("waypoints.txt", "START 46.0 8.9 A 1000\nGOAL 46.0 9.8 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const ToolReport report = ImportText("AC R\nAN Long Range\nAL SFC\nAH FL95\n"
+                                         "DP 44:30:00 N 009:12:00 E\nDP 44:30:00 N 009:24:00 E\n"
+                                         "DP 46:06:00 N 009:24:00 E\nDP 46:06:00 N 009:12:00 E\n");
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 1);
+    EXPECT_EQ(ZoneTable.zone[0].vertexCount, 4);
+    EXPECT_EQ(ZoneTable.zone[0].latitude[0], 46.1f);
+    EXPECT_EQ(ZoneTable.zone[0].latitude[2], 44.5f);
+}
+
+TEST_F(OpenAirText, AZoneNearTheRouteThatDoesNotFitFailsTheImport) {
+    // 205 zones within 20 NM of the leg: five cannot be written.
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    std::string text;
+    for (int i = 0; i < 205; ++i) {
+        text +=
+            SquareZone("Near " + std::to_string(i), 46.05 + (i % 2) * 0.1, 7.0 + i * 0.009, 0.005);
+    }
+    const ToolReport report = ImportText(text);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "written, but 5 zones within 20 NM of the route left out");
+    EXPECT_EQ(ZoneTable.count, 200);
+    const std::string changes = Changes(report);
+    EXPECT_NE(changes.find(" from the route: left out, the program holds 200"), std::string::npos)
+        << changes;
+    // Through the program: exit 1.
+    Write("air.txt", text);
+    const ProgramOutput out =
+        RunDataTool("import-openair " + PathOf("air.txt") + " --dir " + directory);
+    EXPECT_EQ(out.exitCode, 1) << out.output;
+    EXPECT_NE(out.output.find("written, but 5 zones within 20 NM of the route left out"),
+              std::string::npos);
+}
+
+// A zone that cannot be drawn (its points not understood) near the route
+// fails the import as one that does not fit; far from it, it is listed.
+TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const std::string twoPoints = "AC R\nAN Two Points\nAL SFC\nAH FL95\n"
+                                  "DP 46:05:00 N 007:30:00 E\nDP 46:05:00 N 007:40:00 E\n"
+                                  "DP 46:65:00 N 007:40:00 E\n";
+    const std::string farAway = "AC R\nAN Far Two\nAL SFC\nAH FL95\n"
+                                "DP 48:05:00 N 007:30:00 E\nDP 48:05:00 N 007:40:00 E\n";
+    ToolReport report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "written, but 1 zones within 20 NM of the route left out");
+    EXPECT_EQ(ZoneTable.count, 1);
+    const std::string changes = Changes(report);
+    EXPECT_NE(changes.find("\"Two Points\", 5 NM from the route: left out, fewer than three "
+                           "points\n"),
+              std::string::npos)
+        << changes;
+    EXPECT_NE(changes.find("\"Far Two\" left out: fewer than three points"), std::string::npos)
+        << changes;
+    EXPECT_EQ(changes.find("\"Far Two\", "), std::string::npos) << changes;
+    EXPECT_NE(Summary(report).find("2 zones left out that cannot be drawn"), std::string::npos)
+        << Summary(report);
+
+    report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + farAway);
+    EXPECT_TRUE(report.ok) << report.error;
 }
 
 TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {
@@ -289,7 +704,56 @@ TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {
     ASSERT_EQ(ZoneTable.count, 200);
     EXPECT_STREQ(ZoneTable.zone[0].name, L"Z0");
     EXPECT_STREQ(ZoneTable.zone[199].name, L"Z199");
-    EXPECT_NE(Changes(report).find("dropped 10 zones farthest from the centre"), std::string::npos);
+    std::string summary;
+    for (const std::string& line : report.summaries) {
+        summary += line + "\n";
+    }
+    EXPECT_NE(summary.find("centre 46.00000,7.00000 (--centre): distances measured from it"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("10 zones left out beyond the 200 nearest"), std::string::npos)
+        << summary;
+}
+
+TEST(OpenAirOptions, FilesRoutesGroundAndBelow) {
+    const char* arguments[] = {"tarnwheel-data", "import-openair", "a.txt",      "b.txt",
+                               "--dir",          "/tmp",           "--route",    "B1.txt",
+                               "--route",        "/x/B2.txt",      "--ground",   "500,3000",
+                               "--below",        "FL095",          "--corridor", "10"};
+    DataOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseDataOptions(static_cast<int>(std::size(arguments)),
+                                 const_cast<char**>(arguments), &options, &error))
+        << error;
+    EXPECT_EQ(options.import.inputs, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(options.import.input, "a.txt");
+    EXPECT_EQ(options.import.routes, (std::vector<std::string>{"B1.txt", "/x/B2.txt"}));
+    EXPECT_EQ(options.import.groundLowFeet, 500.0);
+    EXPECT_EQ(options.import.groundHighFeet, 3000.0);
+    EXPECT_EQ(options.import.belowFeet, 9500.0);
+    EXPECT_EQ(options.import.corridorNm, 10.0);
+    const struct {
+        const char* text;
+        double feet; // 0: refused
+    } belows[] = {{"9500", 9500.0}, {"9500ft", 9500.0}, {"FL95", 9500.0}, {"FL095", 9500.0},
+                  {"fl95", 9500.0}, {"FL195", 19500.0}, {"FL", 0.0},      {"high", 0.0},
+                  {"95FL", 0.0},    {"0", 0.0},         {"-500", 0.0},    {"FL0", 0.0}};
+    for (const auto& row : belows) {
+        const char* argv[] = {"tarnwheel-data", "import-openair", "a.txt", "--dir",
+                              "/tmp",           "--below",        row.text};
+        DataOptions parsed;
+        const bool ok = ParseDataOptions(7, const_cast<char**>(argv), &parsed, &error);
+        EXPECT_EQ(ok, row.feet > 0.0) << row.text;
+        if (ok) {
+            EXPECT_EQ(parsed.import.belowFeet, row.feet) << row.text;
+        }
+    }
+    for (const char* ground : {"3000,500", "x", "500,"}) {
+        const char* wrong[] = {"tarnwheel-data", "import-openair", "a.txt", "--dir",
+                               "/tmp",           "--ground",       ground};
+        DataOptions ignored;
+        EXPECT_FALSE(ParseDataOptions(7, const_cast<char**>(wrong), &ignored, &error)) << ground;
+    }
 }
 
 } // namespace

@@ -83,17 +83,17 @@ TEST(OpenAirBounds, AFileOfMoreThanAnImportTakesStops) {
 }
 
 TEST(OpenAirBounds, TwentyProblemsOfAKindOverTheWholeFileThenTheirCount) {
-    // 15 points not understood in the first airspace, 10 in the second, a
-    // limit not understood among them; the second's name far too long.
+    // 15 points not understood in the first airspace, 10 in the second, an
+    // arc without a centre among them; the second's name far too long.
     std::string text = "AC D\nAN First\n";
     for (int i = 0; i < 15; ++i) {
         text += "DP nowhere " + std::to_string(i) + "\n";
     }
-    text += "AC D\nAN " + std::string(500, 'n') + "\nAL high\n";
+    text += "AC D\nAN " + std::string(500, 'n') + "\nDC 1\n";
     for (int i = 0; i < 10; ++i) {
         text += "DP nowhere " + std::to_string(i) + "\n";
         if (i == 5) {
-            text += "AH higher\n";
+            text += "DB 1,2\n";
         }
     }
     const std::vector<Airspace> airspaces = ReadOpenAir(text);
@@ -101,11 +101,11 @@ TEST(OpenAirBounds, TwentyProblemsOfAKindOverTheWholeFileThenTheirCount) {
     EXPECT_EQ(airspaces[0].problems.size(), 15u);
     const std::vector<std::string>& second = airspaces[1].problems;
     ASSERT_EQ(second.size(), 5u + 1u + 2u);
-    EXPECT_EQ(second[0], "line 20: limit \"high\" not understood");
+    EXPECT_EQ(second[0], "line 20: DC without a centre (V X=)");
     EXPECT_EQ(second[1].rfind("line 21: point \"nowhere 0\"", 0), 0u) << second[1];
     EXPECT_EQ(second[5].rfind("line 25: point \"nowhere 4\"", 0), 0u) << second[5];
     EXPECT_EQ(second[6], "... and 5 more like this");
-    EXPECT_EQ(second[7], "line 27: limit \"higher\" not understood");
+    EXPECT_EQ(second[7], "line 27: DB without a centre (V X=)");
     EXPECT_EQ(airspaces[1].name, std::string(MaxOpenAirNameBytes, 'n'));
 }
 

@@ -51,9 +51,10 @@ TEST_F(ToolWrites, APlantedLinkRedirectsNothingAndTheModeStays) {
     // The data file and its backup as private as the pilot's file was.
     EXPECT_EQ(ModeOf("waypoints.txt"), 0600u);
     EXPECT_EQ(ModeOf("waypoints.txt.bak"), 0600u);
-    // No temporary file left behind.
-    EXPECT_EQ(Names(), (std::vector<std::string>{"victim", "waypoints.txt", "waypoints.txt.bak",
-                                                 "waypoints.txt.bak.new", "waypoints.txt.new"}));
+    // No temporary file left behind; the import state beside the data.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"sources.txt", "victim", "waypoints.txt",
+                                                 "waypoints.txt.bak", "waypoints.txt.bak.new",
+                                                 "waypoints.txt.new"}));
 }
 
 TEST_F(ToolWrites, ExportRefusesTheRecordingUnderAnotherName) {
@@ -64,9 +65,9 @@ TEST_F(ToolWrites, ExportRefusesTheRecordingUnderAnotherName) {
     std::filesystem::create_symlink(PathOf("raw-data.txt"), elsewhere + "/flight.gpx");
     std::filesystem::create_hard_link(PathOf("raw-data.txt"), elsewhere + "/flight.igc");
     for (const ExportOptions& options :
-         {ExportOptions{directory, elsewhere + "/flight.gpx", "", ""},
-          ExportOptions{directory, "", elsewhere + "/flight.igc", "2026-12-22"},
-          ExportOptions{directory, directory + "/./raw-data.txt", "", ""}}) {
+         {ExportOptions{directory, elsewhere + "/flight.gpx", "", "", {}},
+          ExportOptions{directory, "", elsewhere + "/flight.igc", "2026-12-22", {}},
+          ExportOptions{directory, directory + "/./raw-data.txt", "", "", {}}}) {
         const ToolReport report = ExportFlights(options);
         EXPECT_FALSE(report.ok);
         EXPECT_EQ(ExitStatusOf(report), 2);
@@ -75,7 +76,8 @@ TEST_F(ToolWrites, ExportRefusesTheRecordingUnderAnotherName) {
         EXPECT_EQ(Read("raw-data.txt"), recording);
     }
     // A file of its own in the directory is the pilot's to replace.
-    const ToolReport own = ExportFlights(ExportOptions{directory, PathOf("flight.gpx"), "", ""});
+    const ToolReport own =
+        ExportFlights(ExportOptions{directory, PathOf("flight.gpx"), "", "", {}});
     EXPECT_TRUE(own.ok) << own.error;
 }
 

@@ -142,6 +142,47 @@ std::vector<CommandCase> CommandCases() {
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineTest, ::testing::ValuesIn(CommandCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// ---- Without a display: one line and the code of a lost display ----
+
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string err;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, SaysWhatIsMissingInOneLine) {
+    const NoDisplayCase& c = GetParam();
+    const ProgramDirectory directory;
+    const CommandOutput output =
+        RunCommand({TARNWHEEL_PROGRAM, "--dir", directory.Path()}, c.environment);
+    EXPECT_EQ(output.signal, 0) << output.err;
+    EXPECT_EQ(output.exitCode, 2) << output.err;
+    EXPECT_EQ(output.err, c.err);
+    EXPECT_EQ(output.out, "");
+}
+
+const std::string Advice = "set DISPLAY or WAYLAND_DISPLAY, or see tarnwheel-gps render\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, NoDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"Unset", WithoutDisplay, "tarnwheel: no display: " + Advice},
+        // No X server listens on so high a display number.
+        NoDisplayCase{"Unreachable",
+                      {{"DISPLAY", ":65533"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}},
+                      "tarnwheel: no display: cannot connect to DISPLAY=:65533; " + Advice},
+        NoDisplayCase{"PlatformGiven",
+                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}},
+                      "tarnwheel: no display: Qt's platform QT_QPA_PLATFORM=xcb could not start; " +
+                          Advice}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // ---- The window on the screen ----
 
 struct SizeCase {

@@ -13,6 +13,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,7 +128,7 @@ TEST_F(ProgramTest, SocketLeftByACrashedRunDoesNotBlockANewStart) {
     EXPECT_TRUE(program.IsRunning()) << program.Log();
 }
 
-enum class EndBy { DoneButton, CloseRequest, Signal, DisplayLost };
+enum class EndBy { DoneButton, CloseRequest, Signal, DisplayLost, WindowDestroyed };
 
 struct Ending {
     const char* name;
@@ -163,6 +165,9 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndKeepsTheRememberedRoute) {
     case EndBy::DisplayLost:
         server.Stop();
         break;
+    case EndBy::WindowDestroyed:
+        DestroyWindow(server, *window);
+        break;
     }
 
     EXPECT_EQ(program.WaitForExit(ExitTimeout), GetParam().exitCode) << program.Log();
@@ -177,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndingTest,
                                            Ending{"Interrupt", EndBy::Signal, SIGINT, 0},
                                            Ending{"HangUp", EndBy::Signal, SIGHUP, 0},
                                            // Qt ends the process; its code is the program's.
-                                           Ending{"DisplayLost", EndBy::DisplayLost, 0, 2}),
+                                           Ending{"DisplayLost", EndBy::DisplayLost, 0, 2},
+                                           // Another X client destroys the window.
+                                           Ending{"WindowDestroyed", EndBy::WindowDestroyed, 0, 2}),
                          [](const auto& ending) { return std::string(ending.param.name); });
 
 // The program started with a pseudo-terminal GPS on COM6 and Start pressed.
@@ -307,6 +314,27 @@ TEST_F(StartedProgramTest, SignalInFlightSavesTheRouteItsLegAndTheFileMode) {
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+// A kill in the middle of a rewrite leaves its temporary file; Start removes
+// it once its writer is gone, and leaves one whose writer still runs.
+TEST_F(StartedProgramTest, StartRemovesTheLeftoverOfAKilledRewrite) {
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".status.txt." + std::to_string(dead) + "-9f3c01.tmp";
+    const std::string live = ".status.txt." + std::to_string(getpid()) + "-9f3c01.tmp";
+    directory.Write(stale, "Route\n");
+    directory.Write(live, "Route\n");
+    StartWithGps();
+    ASSERT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+        return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
+    })) << program->Log();
+    EXPECT_FALSE(directory.Read(stale));
+    EXPECT_TRUE(directory.Read(live));
+}
+
 TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
     std::filesystem::remove(directory.Path() + "status.txt");
     ASSERT_EQ(mkfifo((directory.Path() + "status.txt").c_str(), 0600), 0);
@@ -317,6 +345,40 @@ TEST_F(StartedProgramTest, FifoStatusFileHoldsNeitherStartNorTheEnd) {
     SendCloseRequest(server, window);
     EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
     EXPECT_TRUE(std::filesystem::is_fifo(directory.Path() + "status.txt"));
+}
+
+// The program directory on a read-only mount: Start says so once in a box,
+// and once it is closed the flight goes on; the run ends as usual, exit 0.
+TEST_F(StartedProgramTest, AReadOnlyDirectoryIsSaidAndTheFlightGoesOn) {
+    const std::string path = directory.Path();
+    gps = std::make_unique<GpsTerminal>(Sentence);
+    ASSERT_TRUE(gps->IsOpen());
+    ASSERT_TRUE(directory.Link("COM6", gps->SlavePath()));
+    const std::string bind = "mount --bind '" + path + "' '" + path + "' 2>/dev/null";
+    if (std::system(bind.c_str()) != 0) {
+        GTEST_SKIP() << "no mounts here";
+    }
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+        &path, [](const std::string* mounted) {
+            std::system(("umount '" + *mounted + "' 2>/dev/null").c_str());
+        });
+    ASSERT_EQ(std::system(("mount -o remount,bind,ro '" + path + "' '" + path + "'").c_str()), 0);
+
+    program = std::make_unique<ProgramRun>(directory, server);
+    const std::optional<WindowId> found = WaitForWindow(server, Caption, WindowTimeout);
+    ASSERT_TRUE(found) << program->Log();
+    window = *found;
+    zoom = ZoomOf(window);
+    ASSERT_TRUE(ClickDevicePoint(window, StartX, StartY));
+    const std::optional<WindowId> box = WaitForWindow(server, "Program directory", WindowTimeout);
+    ASSERT_TRUE(box) << program->Log();
+    ASSERT_TRUE(PressKey(server, *box, "Return"));
+    EXPECT_TRUE(WaitForFrame([&](const Screenshot& shot) {
+        return ShareOfColour(shot, zoom, 13, Sky) > 0.9;
+    })) << program->Log();
+    SendCloseRequest(server, window);
+    EXPECT_EQ(program->WaitForExit(ExitTimeout), 0) << program->Log();
+    EXPECT_FALSE(directory.Read("status.txt"));
 }
 
 // A Start that failed shows its box; the signal that comes while it waits
@@ -344,6 +406,52 @@ TEST_F(ProgramTest, AFailedStartKeepsTheRememberedRoute) {
         program.Signal(SIGTERM);
         EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
         EXPECT_EQ(directory.Read("status.txt"), saved);
+    }
+}
+
+// The program directory's path must fit, with the executable's name, in
+// 127 characters: a directory of 117 is used; one of 118 is refused in a box
+// at start rather than cut to another directory, so its port.txt is never
+// read.
+TEST_F(ProgramTest, DirectoryPathThatDoesNotFitIsRefusedInABox) {
+    const std::size_t rootLength = std::string("/tmp/tarnwheel-e2e-XXXXXX/").size();
+    // The device screen is 320 pixels high; a box is lower.
+    const auto mainWindow = [&](WindowId window) {
+        const std::optional<WindowSize> size = SizeOf(server, window);
+        return size && size->height >= 320;
+    };
+    struct Case {
+        std::size_t length; // of the directory's path, without its last '/'
+        bool refused;
+        const char* startBox;
+    };
+    for (const Case& c : {Case{117, false, "Error Port open"}, Case{118, true, "Open port-file"}}) {
+        SCOPED_TRACE(c.length);
+        ProgramDirectory deep(std::string(c.length - rootLength, 'd'));
+        ASSERT_EQ(deep.Path().size(), c.length + 1);
+        // The socket's path would be too long beneath the deep directory.
+        ProgramRun program(deep, server,
+                           RunOptions{{}, {{"XDG_RUNTIME_DIR", directory.RuntimeDirectory()}}, ""});
+        std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
+        ASSERT_TRUE(window) << program.Log();
+        if (c.refused) {
+            // The box comes before the window, under the same caption.
+            ASSERT_FALSE(mainWindow(*window));
+            ASSERT_TRUE(PressKey(server, *window, "Return"));
+            const WindowId box = *window;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    window = WaitForWindow(server, Caption, 0ms);
+                    return window && *window != box && mainWindow(*window);
+                },
+                WindowTimeout))
+                << program.Log();
+        }
+        ASSERT_TRUE(mainWindow(*window));
+        ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+        EXPECT_TRUE(WaitForWindow(server, c.startBox, WindowTimeout)) << program.Log();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "bridge.h"
 #include "sentences.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,14 +16,19 @@
 
 namespace {
 
-// "$GPGGA," or "$GPRMC," and the fields, "*", two hex digits, CR LF. A
-// sentence of no fields ("$GPGGA,*7A") is whole as far as the bridge can tell.
+// "$GPGGA," or "$GPRMC," and the fields (14 of GGA, 11 to 13 of RMC) in
+// printable ASCII, "*", two hex digits, CR LF.
 bool IsForwardable(const std::string& sentence) {
-    return sentence.size() >= 12 &&
-           (sentence.compare(0, 7, "$GPGGA,") == 0 || sentence.compare(0, 7, "$GPRMC,") == 0) &&
-           sentence.compare(sentence.size() - 2, 2, "\r\n") == 0 &&
-           sentence[sentence.size() - 5] == '*' &&
-           HasValidChecksum(std::string_view(sentence).substr(0, sentence.size() - 2));
+    if (sentence.size() < 12 || sentence.compare(sentence.size() - 2, 2, "\r\n") != 0) {
+        return false;
+    }
+    const std::string_view text = std::string_view(sentence).substr(0, sentence.size() - 2);
+    const bool gga = text.compare(0, 7, "$GPGGA,") == 0;
+    const auto fields = std::count(text.begin(), text.end(), ',');
+    return (gga ? fields == 14
+                : text.compare(0, 7, "$GPRMC,") == 0 && fields >= 11 && fields <= 13) &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; }) &&
+           text[text.size() - 3] == '*' && HasValidChecksum(text);
 }
 
 } // namespace

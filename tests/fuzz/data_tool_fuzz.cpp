@@ -1,9 +1,9 @@
 // tarnwheel-data's readers on any file, through the whole job as the pilot
 // runs it, in a fresh temporary directory: import-cup (the input as a CUP
 // file; waypoints.txt written and read back through the system's loader),
-// import-openair (an OpenAir file; zones.txt), or export (the input as both
-// raw-data.txt and logbook.txt, written out as GPX and as IGC). Built once
-// per job, named by DATA_TOOL_JOB.
+// import-openair (an OpenAir file; zones.txt), each twice as a re-import
+// would, or export (the input as both raw-data.txt and logbook.txt, written
+// out as GPX and as IGC). Built once per job, named by DATA_TOOL_JOB.
 #include "app/system_state.h"
 #include "flight_export.h"
 #include "fuzz/fuzz_support.h"
@@ -35,19 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::strcmp(DATA_TOOL_JOB, "export") == 0) {
         write("raw-data.txt");
         write("logbook.txt");
-        ExportOptions gpx{directory, directory + "/flights.gpx", "", ""};
+        ExportOptions gpx{directory, directory + "/flights.gpx", "", "", {}};
         ExportFlights(gpx);
-        ExportOptions igc{directory, "", directory + "/flight.igc", "2026-12-22"};
+        ExportOptions igc{directory, "", directory + "/flight.igc", "2026-12-22", {}};
         ExportFlights(igc);
     } else {
         write("input.txt");
         ImportOptions options;
         options.input = directory + "/input.txt";
         options.directory = directory;
-        if (std::strcmp(DATA_TOOL_JOB, "import_cup") == 0) {
-            ImportCup(options);
-        } else {
-            ImportOpenAir(options);
+        // Twice: the second import reads back what the first wrote and
+        // remembered in sources.txt, and replaces it.
+        for (int round = 0; round < 2; ++round) {
+            ResetSystemState();
+            if (std::strcmp(DATA_TOOL_JOB, "import_cup") == 0) {
+                ImportCup(options);
+            } else {
+                ImportOpenAir(options);
+            }
         }
     }
     CheckSystemState();

@@ -54,13 +54,13 @@ TEST_P(GgaSentence, GivesItsFields) {
     ASSERT_TRUE(Parse(c.text));
     EXPECT_EQ(GgaFix.timeOfDay, c.fix.timeOfDay);
     EXPECT_EQ(GgaFix.latitudeDegrees, c.fix.latitudeDegrees);
-    EXPECT_FLOAT_EQ(GgaFix.latitudeMinutes, c.fix.latitudeMinutes);
+    EXPECT_EQ(GgaFix.latitudeMinutes, c.fix.latitudeMinutes);
     EXPECT_EQ(GgaFix.latitudeHemisphere, c.fix.latitudeHemisphere);
     EXPECT_EQ(GgaFix.longitudeDegrees, c.fix.longitudeDegrees);
-    EXPECT_FLOAT_EQ(GgaFix.longitudeMinutes, c.fix.longitudeMinutes);
+    EXPECT_EQ(GgaFix.longitudeMinutes, c.fix.longitudeMinutes);
     EXPECT_EQ(GgaFix.longitudeHemisphere, c.fix.longitudeHemisphere);
     EXPECT_EQ(GgaFix.quality, c.fix.quality);
-    EXPECT_FLOAT_EQ(GgaFix.altitudeMetres, c.fix.altitudeMetres);
+    EXPECT_EQ(GgaFix.altitudeMetres, c.fix.altitudeMetres);
     EXPECT_EQ(AircraftState.fixState, FixStateInitial); // the parser only sets it on a rejection
 }
 
@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         // part: the exponents lie beyond them.
         SentenceCase{"FieldsBeyondTheirLimits",
                      L"$GPGGA,1235190000,487.03800000e1,N,01131.000,E,1,08,0.9,545.400e1,M,,M,,*47",
+                     Good},
+        // One digit past the limits of a plain field plays no part either
+        // (7.0381 and 545.4001 are other floats than 7.038 and 545.4).
+        SentenceCase{"OneDigitPastTheLimits",
+                     L"$GPGGA,123519,480000007.0381,N,01131.000,E,1,08,0.9,0545.4001,M,,M,,*47",
                      Good},
         // The fraction is dropped even from a short time (12, 3 and no
         // seconds pair), rather than read as the seconds.

@@ -166,6 +166,35 @@ TEST_F(RouteDisplay, InTheAirLabelsShowTheArrivalTime) {
     EXPECT_EQ(Texts()[2], L"DELTAFOXTRO 24 10"); // no wrap at midnight
 }
 
+// A time field that reads as a negative time of day (a minus sign where a
+// digit belongs) gives no clock time to add to: the labels show the
+// distances, as without speed.
+TEST_F(RouteDisplay, InTheAirANegativeTimeOfDayShowsTheDistance) {
+    Airborne = true;
+    AircraftState.groundSpeed = 60.0f;
+    struct Case {
+        const wchar_t* time;
+        int timeOfDay;
+        std::wstring nextLabel;
+    };
+    const Case cases[] = {
+        {L"-10000", -3600, L"BRAVO D   2.4"},
+        {L"00-100", -60, L"BRAVO D   2.4"},
+        {L"123000", 45000, L"BRAVO 12 32"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.time);
+        recording.Clear();
+        const std::wstring sentence = std::wstring(L"$GPGGA,") + row.time +
+                                      L",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+        ASSERT_TRUE(ParseGga(sentence.c_str()));
+        ASSERT_EQ(GgaFix.timeOfDay, row.timeOfDay);
+        DrawRoute();
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts()[0], row.nextLabel);
+    }
+}
+
 TEST_F(RouteDisplay, InTheAirWithoutSpeedLabelsShowTheDistance) {
     Airborne = true;
     for (float speed : {0.0f, 1e-30f}) {

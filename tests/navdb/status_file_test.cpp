@@ -100,6 +100,9 @@ TEST_F(StatusFile, LinesAreTakenByPosition) {
         // A line 2 that begins with N means no route, whatever follows.
         {"Route\nNO\n", false, L"NO", 0},
         {"Route\nNORTH\\B1.txt\nNext wpt\n2\n", false, L"NORTH\\B1.txt", 0},
+        // Only the capital letter: a path that begins with a small n is a route.
+        {"Route\nnorth\\B1.txt\nNext wpt\n2\n", true, L"north\\B1.txt", 2},
+        {"Route\nno\nNext wpt\n2\n", true, L"no", 2},
         {"Route\n", false, L"", 0},
         {"", false, L"", 0},
     };

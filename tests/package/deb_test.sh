@@ -19,7 +19,11 @@ deb=${debs[0]}
 
 dpkg -x "$deb" "$work/root"
 for file in usr/bin/tarnwheel usr/bin/tarnwheel-gps usr/share/applications/tarnwheel.desktop \
-  usr/share/icons/hicolor/32x32/apps/tarnwheel.png usr/share/man/man1/tarnwheel.1.gz; do
+  usr/share/icons/hicolor/32x32/apps/tarnwheel.png usr/share/man/man1/tarnwheel.1.gz \
+  usr/share/man/man1/tarnwheel-gps.1.gz usr/share/man/man1/tarnwheel-data.1.gz \
+  usr/share/bash-completion/completions/tarnwheel \
+  usr/share/bash-completion/completions/tarnwheel-gps \
+  usr/share/bash-completion/completions/tarnwheel-data; do
   [ -e "$work/root/$file" ] || fail "the package holds no $file"
 done
 desktop-file-validate "$work/root/usr/share/applications/tarnwheel.desktop" ||

@@ -157,6 +157,43 @@ TEST_F(DataFile, FailedWritesLeaveTheFileAsItWas) {
     sigaction(SIGXFSZ, &before, nullptr);
 }
 
+// A file's bytes read as characters: valid UTF-8 as its characters; any
+// other byte, also one of an overlong form, as the character of the same
+// value; a sequence cut off by the end of the file (no final line feed)
+// byte by byte, not held back.
+TEST_F(DataFile, BytesReadAsUtf8ElseAsLatinOne) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"two, three and four bytes", "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x9B\xA9\n",
+         L"\u00FC\u20AC\U0001F6E9\n"},
+        {"overlong two bytes", "/\xC0\xAF\n", L"/\u00C0\u00AF\n"},
+        {"overlong three bytes", "/\xE0\x80\xAF\n", L"/\u00E0\u0080\u00AF\n"},
+        {"overlong four bytes", "/\xF0\x80\x80\xAF\n", L"/\u00F0\u0080\u0080\u00AF\n"},
+        {"surrogate", "\xED\xA0\x80\n", L"\u00ED\u00A0\u0080\n"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80\n", L"\u00F4\u0090\u0080\u0080\n"},
+        {"lead byte last", "PASS\xC3", L"PASS\u00C3"},
+        {"cut sequence last", "PASS\xE2\x82", L"PASS\u00E2\u0082"},
+        {"lead byte before the line feed", "PASS\xC3\n", L"PASS\u00C3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("waypoints.txt", c.bytes);
+        std::FILE* file = _wfopen(PlatformPath("waypoints.txt").c_str(), L"r");
+        ASSERT_NE(file, nullptr);
+        std::wstring text;
+        wchar_t line[64];
+        while (std::fgetws(line, 64, file) != nullptr) {
+            text += line;
+        }
+        CloseDataFile(file);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST_F(DataFile, PathsOfAnyBytesRoundTrip) {
     struct Case {
         std::string posix;

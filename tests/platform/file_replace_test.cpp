@@ -1,6 +1,7 @@
 // The safe rewrite: the new file complete or the old one untouched, its mode
 // and owner kept, no temporary file left, stale ones of dead writers removed.
 #include "platform/file_replace.h"
+#include "platform/win_crt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -175,6 +177,21 @@ TEST_F(FileReplace, AFailedStepLeavesTheOldFile) {
         EXPECT_EQ(ReadFile("status.txt"), "Route\nB1\n");
         EXPECT_EQ(Names(), std::vector<std::string>{"status.txt"});
     }
+}
+
+// The program's own rewrite of a data file, through its stream: a sync that
+// fails is a failed close, and the file stays as it was.
+TEST_F(FileReplace, AStreamWhoseSyncFailsLeavesTheOldFile) {
+    WriteFile("status.txt", "Route\nB1\n", 0600);
+    wchar_t path[ReplacementPathCapacity];
+    ASSERT_TRUE(PlatformPathFromPosix(Path("status.txt").c_str(), path, ReplacementPathCapacity));
+    std::FILE* file = _wfopen(path, L"w");
+    ASSERT_NE(file, nullptr);
+    std::fputws(L"Route\nNO\n", file);
+    FsyncFault = {1, 0, EIO};
+    EXPECT_EQ(CloseDataFile(file), EOF);
+    EXPECT_EQ(ReadFile("status.txt"), "Route\nB1\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"status.txt"});
 }
 
 TEST_F(FileReplace, WhatCannotBeReplacedIsLeftAlone) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,31 @@ TEST_F(ProgramLocationTest, UserDataDirectoryFollowsXdgThenHome) {
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(UserProgramDirectory(), root + "/home/.local/share/tarnwheel");
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+// A relative or empty HOME (a service's environment, a broken login) would
+// put the pilot's files under whatever the working directory is: the home
+// directory of the user's account is used instead.
+TEST_F(ProgramLocationTest, RelativeOrEmptyHomeGivesWayToTheAccountsHome) {
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    ASSERT_EQ(account->pw_dir[0], '/');
+    const std::string accountHome = account->pw_dir;
+    const std::string expected =
+        (accountHome.back() == '/' ? accountHome : accountHome + "/") + ".local/share/tarnwheel";
+    const char* home = std::getenv("HOME");
+    const std::optional<std::string> savedHome =
+        home != nullptr ? std::optional<std::string>(home) : std::nullopt;
+    unsetenv("XDG_DATA_HOME");
+    for (const char* relative : {"home", "./home", ".", ""}) {
+        setenv("HOME", relative, 1);
+        EXPECT_EQ(UserProgramDirectory(), expected) << "HOME=\"" << relative << "\"";
+    }
+    unsetenv("HOME");
+    EXPECT_EQ(UserProgramDirectory(), expected) << "without HOME";
+    if (savedHome) {
+        setenv("HOME", savedHome->c_str(), 1);
+    }
 }
 
 TEST_F(ProgramLocationTest, UnwritableUserDataDirectoryIsSaid) {

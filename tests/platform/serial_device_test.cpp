@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -105,16 +106,6 @@ class SerialDeviceTest : public ::testing::Test {
 
     void Send(std::string_view text) {
         ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-
-    // Waits until sent bytes have reached the slave's input queue; the pty
-    // passes them on asynchronously.
-    void WaitUntilReceived() {
-        const int fd = open(slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(fd, 0);
-        pollfd waiting{fd, POLLIN, 0};
-        EXPECT_EQ(poll(&waiting, 1, 2000), 1);
-        close(fd);
     }
 
     ReadResult Read(DWORD bytesToRead) {
@@ -496,15 +487,30 @@ TEST_F(SerialDeviceTest, HangUpEndsTheReadWithWhatArrived) {
     EXPECT_LT(afterHangUp.ms, 2500);
 }
 
+// Bytes the driver holds (not yet read into the queue) when the port is
+// purged: a receive purge, alone or with the transmit purge as the system
+// asks, discards them; a transmit purge alone keeps them.
 TEST_F(SerialDeviceTest, PurgeDiscardsBytesAlreadyWaiting) {
-    OpenPort(20, 1, 1);
-    Send("stale");
-    WaitUntilReceived();
-    EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR));
-    Send("fresh");
-    EXPECT_EQ(Read(1024).data, "fresh");
-    EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR | PURGE_TXCLEAR));
-    EXPECT_TRUE(ComDevicePurge(port, PURGE_TXCLEAR));
+    struct Case {
+        DWORD flags;
+        std::string read;
+    };
+    const Case cases[] = {
+        {PURGE_RXCLEAR, "fresh"},
+        {PURGE_RXCLEAR | PURGE_TXCLEAR, "fresh"},
+        {PURGE_TXCLEAR, "stalefresh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        OpenPort(20, 1, 1);
+        Send("stale");
+        WaitUntilWaiting(5);
+        EXPECT_TRUE(ComDevicePurge(port, c.flags));
+        Send("fresh");
+        WaitUntilWaiting(static_cast<int>(c.read.size()));
+        EXPECT_EQ(Read(1024).data, c.read);
+        ASSERT_TRUE(ComDeviceClose(port));
+    }
 }
 
 // Bytes numbered by their position, so that any slice shows where it came
@@ -535,6 +541,17 @@ TEST_F(SerialDeviceTest, QueueKeepsTheOldest1024BytesAndDropsWhatArrivesWhileItI
     EXPECT_EQ(second.data, "$GPGGA,after\r\n");
 }
 
+// Bytes of a second alphabet, whose period does not divide the queue's
+// size: bytes left over in the ring from an earlier read never look like
+// these.
+std::string Lettered(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += static_cast<char>('a' + i % 26);
+    }
+    return bytes;
+}
+
 TEST_F(SerialDeviceTest, ShortReadsServeTheQueueInOrderAndPurgeEmptiesIt) {
     struct Case {
         const char* name;
@@ -542,13 +559,17 @@ TEST_F(SerialDeviceTest, ShortReadsServeTheQueueInOrderAndPurgeEmptiesIt) {
         int sent;
         DWORD firstRead;
         bool purge; // after the first read
+        int more;   // sent after the first read
         std::string secondRead;
     };
     const Case cases[] = {
-        {"rest of the queue first", 1024, 900, 100, false, Numbered(100, 800) + "new"},
-        {"purged", 1024, 900, 100, true, "new"},
-        {"smaller queue", 300, 900, 100, false, Numbered(100, 200) + "new"},
-        {"larger queue is capped", 4096, 3000, 1000, false, Numbered(1000, 24) + "new"},
+        {"rest of the queue first", 1024, 900, 100, false, 3, Numbered(100, 800) + "abc"},
+        {"purged", 1024, 900, 100, true, 3, "abc"},
+        {"smaller queue", 300, 900, 100, false, 3, Numbered(100, 200) + "abc"},
+        {"larger queue is capped", 4096, 3000, 1000, false, 3, Numbered(1000, 24) + "abc"},
+        // The queue holds 550 bytes from offset 100 of its ring: the new
+        // bytes fill it to the ring's end and go on at its start.
+        {"wraps around the ring", 1024, 650, 100, false, 600, Numbered(100, 550) + Lettered(474)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,8 +581,8 @@ TEST_F(SerialDeviceTest, ShortReadsServeTheQueueInOrderAndPurgeEmptiesIt) {
         if (c.purge) {
             EXPECT_TRUE(ComDevicePurge(port, PURGE_RXCLEAR | PURGE_TXCLEAR));
         }
-        Send("new");
-        WaitUntilWaiting(3);
+        Send(Lettered(c.more));
+        WaitUntilWaiting(c.more);
         EXPECT_EQ(Read(2048).data, c.secondRead);
         ASSERT_TRUE(ComDeviceClose(port));
     }
@@ -644,6 +665,82 @@ TEST_F(SerialDeviceTest, UnpluggedReceiverIsReopenedBehindTheSameHandleWithItsSe
     EXPECT_LT(partial.ms, 1000);
 }
 
+// This process's open master sides of pseudo-terminals (opens of
+// /dev/ptmx), but the one given.
+std::vector<int> MasterSides(int except) {
+    std::vector<int> found;
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = readdir(fds)) {
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        const std::string path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+        const int fd = std::atoi(entry->d_name);
+        if ((path == "/dev/ptmx" || path == "/dev/pts/ptmx") && fd != except) {
+            found.push_back(fd);
+        }
+    }
+    closedir(fds);
+    return found;
+}
+
+// The slave side of a master side, opened raw: the receiver's end of the
+// line.
+int OpenSlaveSide(int masterSide) {
+    char name[128];
+    if (unlockpt(masterSide) != 0 || ptsname_r(masterSide, name, sizeof name) != 0) {
+        return -1;
+    }
+    const int fd = open(name, O_RDWR | O_NOCTTY);
+    termios settings{};
+    if (fd >= 0 && tcgetattr(fd, &settings) == 0) {
+        cfmakeraw(&settings);
+        tcsetattr(fd, TCSANOW, &settings);
+    }
+    return fd;
+}
+
+// A device whose reads fail with an I/O error once the receiver is gone, as
+// a USB adapter's may when it is pulled out: the master side of a
+// pseudo-terminal (COM6 leads to /dev/ptmx, and every open of it is a new
+// line), whose reads fail with EIO once its slave side has closed. The test
+// is the receiver on the slave side.
+TEST_F(SerialDeviceTest, InputOutputErrorIsAHangUp) {
+    RelinkCom6("/dev/ptmx");
+    OpenPort(0, 0, 10000);
+    std::vector<int> opened = MasterSides(master);
+    ASSERT_EQ(opened.size(), 1u);
+    const int device = opened[0];
+    int receiver = OpenSlaveSide(device);
+    ASSERT_GE(receiver, 0);
+    const std::string before = "$GPGGA,before\r\n";
+    ASSERT_EQ(write(receiver, before.data(), before.size()), 15);
+    EXPECT_EQ(Read(15).data, before);
+
+    // Pulled out: the read that meets the error closes the device at once.
+    close(receiver);
+    EXPECT_FALSE(Read(15).ok);
+    EXPECT_TRUE(IsComDeviceHandle(port));
+    EXPECT_EQ(fcntl(device, F_GETFD), -1) << "the failed device is still held";
+
+    // The entry leads to a line again: the next read reopens it behind the
+    // same handle.
+    SetTimeouts(kMaxDword, 0, 0);
+    EXPECT_TRUE(Read(15).ok);
+    opened = MasterSides(master);
+    ASSERT_EQ(opened.size(), 1u);
+    receiver = OpenSlaveSide(opened[0]);
+    ASSERT_GE(receiver, 0);
+    SetTimeouts(0, 0, 10000);
+    const std::string after = "$GPGGA,after\r\n";
+    ASSERT_EQ(write(receiver, after.data(), after.size()), 14);
+    EXPECT_EQ(Read(14).data, after);
+    close(receiver);
+}
+
 TEST_F(SerialDeviceTest, PseudoTerminalBehindAnUnchangedEntryIsNotTakenOver) {
     // COM6 leads to the line through a second link, as the name /dev/pts/N
     // leads to whoever opens a pseudo-terminal next.
@@ -655,18 +752,29 @@ TEST_F(SerialDeviceTest, PseudoTerminalBehindAnUnchangedEntryIsNotTakenOver) {
     EXPECT_FALSE(Read(1024).ok);
 
     // Someone's new terminal behind the unchanged COM6: left alone.
-    NewPseudoTerminal(false);
-    ASSERT_EQ(unlink(node.c_str()), 0);
-    ASSERT_EQ(symlink(slavePath.c_str(), node.c_str()), 0);
+    const auto strangerTakesTheNode = [&] {
+        NewPseudoTerminal(false);
+        ASSERT_EQ(unlink(node.c_str()), 0);
+        ASSERT_EQ(symlink(slavePath.c_str(), node.c_str()), 0);
+    };
+    strangerTakesTheNode();
     const ReadResult refused = Read(1024);
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(Echoes()) << "someone's terminal was set raw";
 
     // COM6 made anew for it (a simulator's link): taken, and set raw.
-    RelinkCom6(slavePath);
+    RelinkCom6(node);
     SetTimeouts(kMaxDword, 0, 0);
     EXPECT_TRUE(Read(1024).ok);
     EXPECT_FALSE(Echoes());
+
+    // The entry it was taken behind is the one that counts from now on: when
+    // that line ends too, the next stranger behind it is left alone as well.
+    CloseMaster();
+    EXPECT_FALSE(Read(1024).ok);
+    strangerTakesTheNode();
+    EXPECT_FALSE(Read(1024).ok);
+    EXPECT_TRUE(Echoes()) << "someone's terminal was set raw after a reopen";
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -615,8 +616,25 @@ TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
     window.RefreshClientArea();
     ASSERT_TRUE(WaitForPaint(area));
 
-    // Under the Start button: the button is painted again over the new view.
+    // Under the middle of the Start button, where nothing of the view shows
+    // through, together with the square away from it: only the square is
+    // painted, and the button not at all.
     const QRect under = start->geometry();
+    const QPoint middle = under.center() / Zoom;
+    const RECT insideButton{middle.x() - 2, middle.y() - 2, middle.x() + 2, middle.y() + 2};
+    FillRect(dc, &insideButton, red);
+    FillRect(dc, &square, red);
+    area.painted = QRegion();
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(area));
+    EXPECT_EQ(area.painted, QRegion(QRect(viewSquare.topLeft() * Zoom, viewSquare.size() * Zoom)));
+    EXPECT_EQ(button.paints, 0);
+    FillRect(dc, &square, green);
+    window.RefreshClientArea();
+    ASSERT_TRUE(WaitForPaint(area));
+
+    // Under all of the Start button: the button is painted again over the
+    // new view.
     const RECT belowButton{under.left() / Zoom, under.top() / Zoom, under.right() / Zoom + 1,
                            under.bottom() / Zoom + 1};
     FillRect(dc, &belowButton, red);
@@ -629,6 +647,11 @@ TEST(DeviceWindowRaster, RepaintsOnlyWhatChanged) {
               QColor(0, 90, 0));
     EXPECT_EQ(shown.pixelColor(viewSquare.left() * Zoom - 1, top + viewSquare.top() * Zoom),
               QColor(Qt::white));
+    // What the window shows after these partial repaints is what a paint of
+    // all of it gives, to the last pixel (the button's corners included).
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32),
+              shown.convertToFormat(QImage::Format_RGB32));
     DeleteObject(green);
     DeleteObject(red);
     ReleaseTargetDc(dc);
@@ -650,8 +673,12 @@ TEST(DeviceWindowControls, AHiddenEditGetsItsTextWhenShown) {
     EXPECT_TRUE(window.SetControlText(4001, QStringLiteral("$GPGGA,123519,4807.038")));
     EXPECT_EQ(panel->text(), templateText);
     EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,123519,4807.038"));
+    // As the backend sets it, in the platform's wide characters.
+    EXPECT_TRUE(window.SetControlText(4001, L"$GPGGA,123519,4807.038,N"));
+    EXPECT_EQ(panel->text(), templateText);
+    EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,123519,4807.038,N"));
     panel->show();
-    EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,123519,4807.038"));
+    EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,123519,4807.038,N"));
     EXPECT_TRUE(window.SetControlText(4001, QStringLiteral("$GPGGA,2")));
     EXPECT_EQ(panel->text(), QStringLiteral("$GPGGA,2"));
     EXPECT_EQ(window.ControlText(4001), QStringLiteral("$GPGGA,2"));

@@ -2,6 +2,7 @@
 // through, as $GPGGA and $GPRMC with a fresh checksum, at most one burst a
 // second, and the system reads the capture's positions from them.
 #include "bridge.h"
+#include "bridge_run.h"
 #include "sentences.h"
 
 #include "app/system_state.h"
@@ -52,10 +53,22 @@ TEST(GgaBridge, PassesGgaOfEveryTalkerAsGpAndDropsTheRest) {
     }
 }
 
-TEST(GgaBridge, DamagedGgaSentencesAreDropped) {
+// Only whole sentences go through: printable ASCII, every field of the
+// kind, the checksum right and nothing after it. Those that are not carry a
+// matching checksum here unless the case is about the checksum.
+TEST(GgaBridge, SentencesThatAreNotWholeAreDropped) {
     const std::string body = "GPGGA,030130.00,2638.1728,N,08011.3893,W,1,06,1.5,00016,M,-0028,M,,";
+    const std::string rmc = "GPRMC,030130.00,A,2638.1728,N,08011.3893,W,0.0,0.0,120419,,";
     std::string wrongChecksum = Sentence(body);
     wrongChecksum[wrongChecksum.size() - 3] ^= 1;
+    std::string withNul = body;
+    withNul[20] = '\0';
+    const auto after = [&](const char* text) {
+        return Sentence(body).insert(Sentence(body).size() - 2, text);
+    };
+    // Whole, they pass.
+    EXPECT_EQ(Bridged(Sentence(body) + Sentence(rmc), 1),
+              (std::vector<std::string>{Sentence(body), Sentence(rmc)}));
     const std::string cases[] = {
         wrongChecksum,
         "$" + body + "\r\n",                                   // no checksum at all
@@ -63,6 +76,18 @@ TEST(GgaBridge, DamagedGgaSentencesAreDropped) {
         "$" + body + "*5\r\n",                                 // one hex digit
         "$" + body + std::string(200, '0') + "*00\r\n",        // longer than any sentence
         "$GPGGA,235955.00,0000.0000,N,*1E*1E\r\n",
+        after("00"),                                                // text after the checksum
+        after(" "),                                                 // even a space
+        Sentence(withNul),                                          // NUL
+        Sentence(body.substr(0, 20) + "\x07" + body.substr(20)),    // a control byte
+        Sentence(body.substr(0, 20) + "\x1b[2J" + body.substr(20)), // an escape sequence
+        Sentence(body.substr(0, 20) + "\xb0" + body.substr(20)),    // beyond ASCII
+        Sentence("GPGGA,030130.00"),                                // cut after its time field
+        "$GPGGA,*7A\r\n",                                           // no field at all
+        Sentence(body.substr(0, body.size() - 1)),                  // one field short
+        Sentence(body + ",0"),                                      // one field too many
+        Sentence(rmc.substr(0, rmc.size() - 1)),                    // an RMC one field short
+        Sentence(rmc + ",A,V,X"),                                   // an RMC three fields over
     };
     for (const std::string& received : cases) {
         GgaBridge bridge;

@@ -63,14 +63,20 @@ TEST_F(SimTerminalLink, CreatesOrReplacesOnlySymbolicLinks) {
     EXPECT_EQ(LinkTarget(link), terminal.SlavePath());
     EXPECT_EQ(replaced, "");
 
-    // A stale link, say to a receiver unplugged since, is replaced.
-    terminal.Unlink();
-    fs::create_symlink("/dev/ttyACM0", link);
-    ASSERT_TRUE(terminal.Link(link.string(), &replaced, &error)) << error;
-    EXPECT_EQ(replaced, "/dev/ttyACM0");
-    EXPECT_EQ(LinkTarget(link), terminal.SlavePath());
     terminal.Unlink();
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+
+    // A link to the pilot's receiver is replaced for the while and put back
+    // as it was written, relative or not.
+    for (const char* target : {"/dev/ttyACM0", "../by-id/usb-receiver"}) {
+        fs::create_symlink(target, link);
+        ASSERT_TRUE(terminal.Link(link.string(), &replaced, &error)) << error;
+        EXPECT_EQ(replaced, target);
+        EXPECT_EQ(LinkTarget(link), terminal.SlavePath());
+        terminal.Unlink();
+        EXPECT_EQ(LinkTarget(link), target);
+        fs::remove(link);
+    }
 
     // A file or a directory is somebody's data: left alone.
     std::ofstream(directory / "COM5") << "keep me";
@@ -227,6 +233,37 @@ TEST_F(SimProgram, SendsBurstsThatBeginWithGgaAndEndsCleanlyOnASignal) {
     }
 }
 
+// The link of the pilot's own receiver, replaced for a flight at the desk,
+// is there again after it however the flight ends.
+TEST_F(SimProgram, FlyPutsBackTheLinkItReplaced) {
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    for (const int signal : {SIGTERM, SIGINT, 0}) {
+        SCOPED_TRACE(signal);
+        fs::create_symlink("/dev/ttyACM0", link);
+        Start({"fly", "--dir", backend.ProgramDir(), "--route", "B1.txt", "--link", link.string(),
+               "--time-scale", signal == 0 ? "1000" : "10", "--time", "09:05", "--quiet"});
+        if (signal != 0) {
+            // Stopped once the line is linked in its place.
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (LinkTarget(link) == "/dev/ttyACM0" &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(10ms);
+            }
+            ASSERT_EQ(LinkTarget(link).compare(0, 9, "/dev/pts/"), 0) << Log();
+            ASSERT_EQ(kill(pid, signal), 0);
+        }
+        EXPECT_EQ(WaitForExit(60s), std::optional<int>(0)) << Log();
+        EXPECT_EQ(LinkTarget(link), "/dev/ttyACM0") << Log();
+        EXPECT_NE(Log().find("replaced the link " + link.string() + " -> /dev/ttyACM0"),
+                  std::string::npos)
+            << Log();
+        if (signal == 0) {
+            EXPECT_NE(Log().find("flight complete"), std::string::npos) << Log();
+        }
+        fs::remove(link);
+    }
+}
+
 TEST_F(SimProgram, WaitsForTheSystemToReadTheLineBeforeItFlies) {
     const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
     Start({"fly", "--dir", backend.ProgramDir(), "--route", "B1.txt", "--link", link.string(),
@@ -325,6 +362,41 @@ TEST_F(SimProgram, BridgeOpensAPulledReceiverAgainWhenItIsBack) {
     EXPECT_TRUE(passes(back, 43260)) << Log();
     EXPECT_NE(Log().find("reading the receiver at"), std::string::npos) << Log();
     close(fd);
+}
+
+// How often the process has gone to sleep of its own accord (all threads).
+long long VoluntarySwitches(pid_t pid) {
+    long long total = 0;
+    for (const fs::directory_entry& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                total += std::stoll(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+TEST_F(SimProgram, BridgeSleepsWhileItsReceiverIsSilent) {
+    const fs::path receiverLink = fs::path(backend.ProgramDir()) / "receiver";
+    const fs::path link = fs::path(backend.ProgramDir()) / "COM6";
+    const PseudoTerminal receiver;
+    ASSERT_TRUE(receiver.IsOpen());
+    fs::create_symlink(receiver.SlavePath(), receiverLink);
+    Start({"bridge", "--input", receiverLink.string(), "--link", link.string(), "--quiet"});
+    ASSERT_TRUE(WaitForLink(link)) << Log();
+    const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    receiver.Send(GgaSentence(43200, 48.1173, 11.5167));
+    ReadUntil(fd, [](const std::string& text) { return text.find("\r\n") != std::string::npos; });
+    close(fd);
+    // Nothing comes and nothing is due: no wakeup at all, where a bridge
+    // that looks every tenth of a second wakes fifteen times.
+    const long long before = VoluntarySwitches(pid);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_LE(VoluntarySwitches(pid) - before, 1);
 }
 
 TEST_F(SimProgram, ReplayOfAFileThatGrowsStopsAtItsFirstSizeAndNamesTheTimeScale) {

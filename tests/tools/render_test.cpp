@@ -5,7 +5,7 @@
 
 #include "app/main_dialog.h"
 #include "app/navigation_cycle.h"
-#include "sample_directory.h"
+#include "render_program.h"
 
 #include <QImage>
 
@@ -23,24 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A burst of one second: its GGA sentence (of that time of day) and an RMC.
-std::string Burst(int timeOfDay) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", timeOfDay / 3600, timeOfDay / 60 % 60,
-                  timeOfDay % 60);
-    return std::string("$GPGGA,") + time +
-           ",3727.000,N,12207.000,W,1,08,0.9,30.0,M,-32.0,M,,*47\r\n$GPRMC," + time +
-           ",A,3727.000,N,12207.000,W,000.0,000.0,221226,,*6A\r\n";
-}
-
-std::string Bursts(std::initializer_list<int> times) {
-    std::string text;
-    for (const int time : times) {
-        text += Burst(time);
-    }
-    return text;
-}
 
 std::vector<std::string> ReadsOf(const std::string& recording, RecordingKind kind,
                                  std::size_t maxRead = 1024) {
@@ -139,38 +121,6 @@ TEST(CycleReads, KindFollowsTheFileName) {
     EXPECT_EQ(RecordingKindOf("flight.log"), RecordingKind::ReceiverLog);
 }
 
-// The real tarnwheel-gps on the sample directory.
-class RenderProgram : public SampleDirectory {
-  protected:
-    int Render(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "render");
-        return Run(arguments);
-    }
-    int Run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> copies = {GPS_TOOL_EXECUTABLE};
-        copies.insert(copies.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : copies) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        const std::string log = backend.ProgramDir() + "render.log";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen(log.c_str(), "w", stdout);
-            std::freopen(log.c_str(), "a", stderr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        output = backend.ReadProgramFile("render.log");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string output;
-};
-
 TEST_F(RenderProgram, FramesAreTheProgramsOwnAndTheDirectoryStaysAsItWas) {
     // Standing at Palo Alto for ten seconds.
     const std::string recording = Bursts({Nine, Nine + 1, Nine + 2, Nine + 3, Nine + 4, Nine + 5,
@@ -209,9 +159,12 @@ TEST_F(RenderProgram, FramesAreTheProgramsOwnAndTheDirectoryStaysAsItWas) {
 }
 
 // The simulator's flight written into a log, then rendered: the flight's
-// logbook and raw data go with the frames; the pilot's directory gets none.
+// logbook and raw data go with the frames; the pilot's directory gets none,
+// and the pilot's own logbook neither changes nor joins the rendered one.
 TEST_F(RenderProgram, AFlightsLogbookGoesWithItsFramesNotIntoTheDirectory) {
     const std::string directory = backend.ProgramDir();
+    const std::string pilotsLogbook = "Start 7 02\nLanding 7 48\n";
+    backend.WriteProgramFile("logbook.txt", pilotsLogbook);
     const std::string log = directory + "flight.log";
     ASSERT_EQ(Run({"fly", "--dir", directory, "--route", "B1.txt", "--altitude", "3500", "--time",
                    "09:05", "--out", log}),
@@ -223,17 +176,20 @@ TEST_F(RenderProgram, AFlightsLogbookGoesWithItsFramesNotIntoTheDirectory) {
               0)
         << output;
     std::ifstream logbook(out + "/logbook.txt");
-    std::string start;
-    std::string landing;
-    std::getline(logbook, start);
-    std::getline(logbook, landing);
-    EXPECT_EQ(start.rfind("Start 9 ", 0), 0u) << start;
-    EXPECT_EQ(landing.rfind("Landing 9 ", 0), 0u) << landing;
-    for (const char* written : {"logbook.txt", "raw-data.txt", "status.txt"}) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(logbook, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_EQ(lines[0].rfind("Start 9 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Landing 9 ", 0), 0u) << lines[1];
+    EXPECT_EQ(backend.ReadProgramFile("logbook.txt"), pilotsLogbook);
+    for (const char* written : {"raw-data.txt", "status.txt"}) {
         EXPECT_FALSE(fs::exists(fs::path(directory) / written)) << written;
     }
 
-    // Its raw data, a record a cycle: every frame a cycle in flight.
+    // Its raw data at the pace it was flown: a frame for each record and for
+    // each of the two cycles between records 12 seconds apart.
     ASSERT_TRUE(fs::exists(out + "/raw-data.txt"));
     const std::string again = directory + "again";
     ASSERT_EQ(Run({"render", out + "/raw-data.txt", "--dir", directory, "--route", "B1.txt",
@@ -246,8 +202,15 @@ TEST_F(RenderProgram, AFlightsLogbookGoesWithItsFramesNotIntoTheDirectory) {
         recordCount += line.rfind("$GPGGA", 0) == 0 ? 1 : 0;
     }
     // Four GGA sentences a record.
-    EXPECT_NE(output.find(std::to_string(recordCount / 4) + " frames"), std::string::npos)
-        << output << recordCount;
+    recordCount /= 4;
+    const std::string paced = std::to_string(recordCount * 3 - 2) + " frames";
+    EXPECT_EQ(output.rfind(paced, 0), 0u) << output << recordCount;
+    EXPECT_NE(output.find("at the recorded pace: " + std::to_string(recordCount) +
+                          " records of raw data, with the " + std::to_string(recordCount * 2 - 2) +
+                          " cycles between them interpolated at the recording's GGA times"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(backend.ReadProgramFile("again/render.txt"), output);
 }
 
 TEST_F(RenderProgram, RefusesWhatItCannotRender) {

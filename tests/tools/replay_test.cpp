@@ -59,6 +59,50 @@ TEST(ReplayBursts, BeginAtEveryGgaSentenceOfAnyTalkerWithoutTheHeader) {
     EXPECT_EQ(withoutGga[0].text, "$GPRMC,1*00\n$GPVTG,2*00\n");
 }
 
+// The running program's raw-data.txt grows while it is replayed (it records
+// what the replay sends): only the bytes it held when it was opened are
+// played, also when they end inside a line that the program completes
+// later.
+TEST(ReplayBursts, AGrowingRecordingIsReadToItsSizeWhenOpened) {
+    const std::string first = "$GPGGA,125108,3727.6780,N*00\r\n$GPGSA,A,3*00\r\n";
+    const std::string second = "$GPGGA,125109,3727.6790,N*00\r\n";
+    struct Case {
+        const char* name;
+        std::string atOpen;
+        std::string grown;
+    };
+    const Case cases[] = {
+        {"ends at a line end", first, second},
+        {"ends inside a line", first + second.substr(0, 10), second.substr(10) + second},
+        {"ends inside the first line", first.substr(0, 10), first.substr(10) + second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char path[] = "/tmp/tarnwheel-replay-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, c.atOpen.data(), c.atOpen.size()),
+                  static_cast<ssize_t>(c.atOpen.size()));
+        std::FILE* file = std::fopen(path, "rb");
+        ASSERT_NE(file, nullptr);
+        const long long size = SizeWhenOpened(file);
+        EXPECT_EQ(size, static_cast<long long>(c.atOpen.size()));
+        ASSERT_EQ(write(fd, c.grown.data(), c.grown.size()), static_cast<ssize_t>(c.grown.size()));
+        std::string played;
+        {
+            BurstReader reader(file, size);
+            Burst burst;
+            while (reader.Next(&burst)) {
+                played += burst.text;
+            }
+        }
+        std::fclose(file);
+        close(fd);
+        unlink(path);
+        EXPECT_EQ(played, c.atOpen);
+    }
+}
+
 TEST(ReplayBursts, GapsFollowTheTimeFields) {
     struct Case {
         int previous, next, seconds;

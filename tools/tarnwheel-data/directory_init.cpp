@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,31 @@ std::string ProgramBesideTool() {
     return path.substr(0, slash + 1) + "tarnwheel";
 }
 
-ToolReport InitDirectory(const std::string& directory, const std::string& program) {
+ToolCommands CommandsAsCalled(const char* argument) {
+    const std::string called = argument != nullptr && *argument != '\0' ? argument : "";
+    const std::size_t slash = called.rfind('/');
+    if (slash == std::string::npos) {
+        return ToolCommands{"tarnwheel-data", "tarnwheel-gps"};
+    }
+    const std::string beside = called.substr(0, slash + 1);
+    return ToolCommands{called, beside + "tarnwheel-gps"};
+}
+
+std::string ShellWord(const std::string& text) {
+    const std::string plain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._+-,:@%";
+    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+ToolReport InitDirectory(const std::string& directory, const std::string& program,
+                         const ToolCommands& commands) {
     ToolReport report;
     const char* const names[] = {"port.txt", "waypoints.txt", "zones.txt", "tarnwheel"};
     std::string present;
@@ -52,6 +77,16 @@ ToolReport InitDirectory(const std::string& directory, const std::string& progra
                        " to link; init changed nothing";
         return report;
     }
+    // As the program will be started there: by the path, links not resolved.
+    char here[PATH_MAX];
+    const std::string absolute = !directory.empty() && directory[0] == '/' ? directory
+                                 : getcwd(here, sizeof here) != nullptr ? JoinPath(here, directory)
+                                                                        : std::string();
+    if (!FitsTheProgram(std::filesystem::path(absolute).lexically_normal().string())) {
+        report.ok = false;
+        report.error = TooLongForTheProgram(directory) + "; init changed nothing";
+        return report;
+    }
     std::string written;
     if (!LayOutProgramDirectory(directory, &written, &report.error)) {
         report.ok = false;
@@ -65,13 +100,20 @@ ToolReport InitDirectory(const std::string& directory, const std::string& progra
     }
     report.summaries.push_back(directory + ": wrote " + written + " and the link tarnwheel -> " +
                                program);
+    const std::string dir = ShellWord(directory);
+    const std::string data = ShellWord(commands.data);
     report.changes.push_back("Next steps:");
     report.changes.push_back("1. Link the receiver as COM6: ln -s /dev/ttyACM0 " +
-                             JoinPath(directory, "COM6") + "   (or /dev/ttyUSB0)");
-    report.changes.push_back("2. Import your data: tarnwheel-data import-cup FILE.cup --dir " +
-                             directory + "; tarnwheel-data import-openair FILE.txt --dir " +
-                             directory);
-    report.changes.push_back("3. Check it: tarnwheel-data check " + directory);
-    report.changes.push_back("4. Start: " + link + ", then press Start");
+                             ShellWord(JoinPath(directory, "COM6")) + "   (or /dev/ttyUSB0)");
+    report.changes.push_back("2. Import your data: " + data + " import-cup FILE.cup --dir " + dir +
+                             "; " + data + " import-openair FILE.txt --dir " + dir);
+    report.changes.push_back("3. Check it and look at it: " + data + " check " + dir + "; " + data +
+                             " map " + dir + " --png map.png");
+    report.changes.push_back("4. Start: " + ShellWord(link) +
+                             ", then press Start (without a "
+                             "receiver: " +
+                             ShellWord(commands.gps) + " fly --dir " + dir +
+                             " --route B1.txt --link " + ShellWord(JoinPath(directory, "COM6")) +
+                             ")");
     return report;
 }

@@ -5,6 +5,7 @@
 #include "gpx_writer.h"
 #include "igc_writer.h"
 #include "message_list.h"
+#include "own_files.h"
 #include "program_files.h"
 #include "tool_writes.h"
 
@@ -30,59 +31,6 @@ std::string IgcPathOfFlight(const std::string& path, std::size_t k) {
 }
 
 namespace {
-
-// The names of the files a program directory holds for the program: its
-// data files, their backups, the recordings, the links to the programs and
-// the ports.
-bool IsOwnFileName(const std::string& name) {
-    static const char* const own[] = {"port.txt",    "waypoints.txt", "zones.txt", "status.txt",
-                                      "logbook.txt", "raw-data.txt",  "tarnwheel", "tarnwheel-gps"};
-    std::string base = name;
-    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".bak") == 0) {
-        base.resize(base.size() - 4);
-    }
-    for (const char* file : own) {
-        if (base == file) {
-            return true;
-        }
-    }
-    const bool route =
-        base.size() >= 5 && base[0] == 'B' && base.compare(base.size() - 4, 4, ".txt") == 0;
-    const bool port =
-        base.size() == 4 && base.compare(0, 3, "COM") == 0 && base[3] >= '0' && base[3] <= '9';
-    return route || port;
-}
-
-// Whether writing path would replace one of the program directory's own
-// files: a name of its own in it, or the same file under another name.
-bool IsOwnFile(const std::string& directory, const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(directory.c_str(), resolved) == nullptr) {
-        return false;
-    }
-    const std::string home = resolved;
-    const std::size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (realpath(parent.c_str(), resolved) != nullptr && home == resolved && IsOwnFileName(name)) {
-        return true;
-    }
-    struct stat output {};
-    if (stat(path.c_str(), &output) != 0) {
-        return false;
-    }
-    bool same = false;
-    if (DIR* listing = opendir(home.c_str())) {
-        while (const dirent* entry = readdir(listing)) {
-            struct stat own {};
-            same = same || (IsOwnFileName(entry->d_name) &&
-                            stat(JoinPath(home, entry->d_name).c_str(), &own) == 0 &&
-                            own.st_dev == output.st_dev && own.st_ino == output.st_ino);
-        }
-        closedir(listing);
-    }
-    return same;
-}
 
 // The fixes of the recording, read once more, and whether each begins a
 // flight.
@@ -136,9 +84,39 @@ bool WriteGpx(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
     return true;
 }
 
+// The IGC header: the command line's values, pilot.txt filling the rest,
+// each a value the header records can hold.
+bool IgcHeaderOfExport(const ExportOptions& options, IgcHeader* header, std::string* error) {
+    IgcHeader file;
+    if (!ReadIgcHeaderFile(options.directory, &file, error)) {
+        return false;
+    }
+    *header = MergedIgcHeader(options.header, file);
+    for (const std::string* value : {&header->pilot, &header->gliderType, &header->gliderId}) {
+        std::string why;
+        if (!IsIgcHeaderValue(*value, &why)) {
+            *error = "IGC header value " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string HeaderSummary(const IgcHeader& header) {
+    auto named = [](const char* what, const std::string& value) {
+        return std::string(what) + (value.empty() ? " not given" : " " + value);
+    };
+    return "IGC header: " + named("pilot", header.pilot) + ", " +
+           named("glider type", header.gliderType) + ", " + named("glider id", header.gliderId) +
+           (header.pilot.empty() || header.gliderType.empty() || header.gliderId.empty()
+                ? " (--pilot, --glider-type, --glider-id or " + std::string(IgcHeaderFileName) +
+                      " set them)"
+                : "");
+}
+
 // One IGC file per flight, each written whole as its flight ends.
 bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
-              const std::string& igcPath, ToolReport* report) {
+              const std::string& igcPath, const IgcHeader& header, ToolReport* report) {
     StreamedFile file;
     std::string path;
     std::size_t flight = 0;
@@ -169,7 +147,7 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
                 failed = true;
                 return;
             }
-            file.Write(IgcFirstRecords(&fix));
+            file.Write(IgcFirstRecords(&fix, header));
         }
         file.Write(IgcPositionRecord(fix) + "\r\n");
         ++count;
@@ -190,8 +168,7 @@ ToolReport ExportFlights(const ExportOptions& options) {
     if (IsOwnFile(options.directory, output)) {
         report.ok = false;
         report.refused = true;
-        report.error =
-            output + ": one of the program directory's own files; export into " + "another name";
+        report.error = OwnFileRefusal(output);
         return report;
     }
     const std::string rawPath = JoinPath(options.directory, "raw-data.txt");
@@ -289,26 +266,34 @@ ToolReport ExportFlights(const ExportOptions& options) {
             if (IsOwnFile(options.directory, path)) {
                 report.ok = false;
                 report.refused = true;
-                report.error = path + ": one of the program directory's own files; export into " +
-                               "another name";
+                report.error = OwnFileRefusal(path);
                 return report;
             }
         }
+    }
+    IgcHeader header;
+    if (options.gpxPath.empty() && !IgcHeaderOfExport(options, &header, &report.error)) {
+        report.ok = false;
+        return report;
     }
     if (!raw.Restart()) {
         report.ok = false;
         report.error = raw.Error();
         return report;
     }
-    const bool written = options.gpxPath.empty()
-                             ? WriteIgc(raw, logbook, dating.baseDay, options.igcPath, &report)
-                             : WriteGpx(raw, logbook, dating.baseDay, options.gpxPath, &report);
-    if (written && report.ok && !raw.Failed()) {
+    const bool written =
+        options.gpxPath.empty()
+            ? WriteIgc(raw, logbook, dating.baseDay, options.igcPath, header, &report)
+            : WriteGpx(raw, logbook, dating.baseDay, options.gpxPath, &report);
+    if (!written || !report.ok || raw.Failed()) {
+        report.ok = false;
+        if (raw.Failed()) {
+            report.error = raw.Error();
+        }
         return report;
     }
-    report.ok = false;
-    if (raw.Failed()) {
-        report.error = raw.Error();
+    if (options.gpxPath.empty()) {
+        report.summaries.push_back(HeaderSummary(header));
     }
     return report;
 }

@@ -2,6 +2,7 @@
 // file (one track per flight) or IGC files (one per flight).
 #pragma once
 
+#include "igc_header.h"
 #include "tool_report.h"
 
 #include <string>
@@ -11,6 +12,7 @@ struct ExportOptions {
     std::string gpxPath; // one of the two
     std::string igcPath;
     std::string date; // YYYY-MM-DD; used when raw-data.txt holds no RMC date
+    IgcHeader header; // given on the command line; pilot.txt fills the rest
 };
 
 // The IGC file of flight k (from 0): the path given for the first, then

@@ -1,6 +1,6 @@
 #include "geodesy.h"
 
-#include <GeographicLib/AzimuthalEquidistant.hpp>
+#include <GeographicLib/Constants.hpp>
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
@@ -57,14 +57,50 @@ std::vector<GeoPoint> ArcPoints(GeoPoint centre, double metres, double startBear
     return points;
 }
 
+namespace {
+
+// Metres per degree of latitude and of longitude at a latitude.
+void MetresPerDegree(double latitude, double* north, double* east) {
+    const double a = GeographicLib::Constants::WGS84_a();
+    const double f = GeographicLib::Constants::WGS84_f();
+    const double e2 = f * (2.0 - f);
+    const double phi = latitude * M_PI / 180.0;
+    const double w = std::sqrt(1.0 - e2 * std::sin(phi) * std::sin(phi));
+    *north = a * (1.0 - e2) / (w * w * w) * M_PI / 180.0;
+    *east = a / w * std::cos(phi) * M_PI / 180.0;
+}
+
+double LongitudeOffset(double from, double to) {
+    double offset = std::fmod(to - from, 360.0);
+    if (offset > 180.0) {
+        offset -= 360.0;
+    } else if (offset < -180.0) {
+        offset += 360.0;
+    }
+    return offset;
+}
+
+} // namespace
+
 PlanePoint ToPlane(const LocalPlane& plane, GeoPoint point) {
-    static const GeographicLib::AzimuthalEquidistant projection(Wgs84());
-    PlanePoint result{};
-    double azimuth = 0.0;
-    double scale = 0.0;
-    projection.Forward(plane.origin.latitude, plane.origin.longitude, point.latitude,
-                       point.longitude, result.x, result.y, azimuth, scale);
-    return result;
+    double north = 0.0;
+    double east = 0.0;
+    MetresPerDegree(plane.origin.latitude, &north, &east);
+    return PlanePoint{LongitudeOffset(plane.origin.longitude, point.longitude) * east,
+                      (point.latitude - plane.origin.latitude) * north};
+}
+
+GeoPoint FromPlane(const LocalPlane& plane, PlanePoint point) {
+    double north = 0.0;
+    double east = 0.0;
+    MetresPerDegree(plane.origin.latitude, &north, &east);
+    double longitude = plane.origin.longitude + point.x / east;
+    if (longitude > 180.0) {
+        longitude -= 360.0;
+    } else if (longitude < -180.0) {
+        longitude += 360.0;
+    }
+    return GeoPoint{plane.origin.latitude + point.y / north, longitude};
 }
 
 GeoPoint MiddleOf(const std::vector<GeoPoint>& points) {

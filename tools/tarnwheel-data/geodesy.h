@@ -29,9 +29,12 @@ GeoPoint Destination(GeoPoint from, double bearingDegrees, double metres);
 std::vector<GeoPoint> ArcPoints(GeoPoint centre, double metres, double startBearing,
                                 double endBearing, bool clockwise, double stepDegrees);
 
-// An azimuthal equidistant plane around an origin: distances and bearings
-// from the origin are true, and offsets of a few miles are true to well
-// under a metre.
+// A plane around an origin in which the program's straight lines are
+// straight: east is longitude and north latitude, each scaled by the
+// ellipsoid's metres per degree at the origin. The program draws zone edges
+// and route legs as straight lines between degrees, so what lies inside an
+// outline here lies inside it on the screen; offsets of a few miles are
+// true to a fraction of a percent.
 struct LocalPlane {
     GeoPoint origin;
 };
@@ -40,6 +43,7 @@ struct PlanePoint {
     double y; // metres north
 };
 PlanePoint ToPlane(const LocalPlane& plane, GeoPoint point);
+GeoPoint FromPlane(const LocalPlane& plane, PlanePoint point);
 
 // The middle of a set of points: the middle of their latitude and longitude
 // ranges (the range of longitudes taken across the antimeridian when that

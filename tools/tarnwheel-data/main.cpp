@@ -1,10 +1,14 @@
 // tarnwheel-data: pilots' data in and out of a program directory. It lays
 // out a new directory, imports SeeYou CUP waypoints and OpenAir airspace,
-// checks the data files as the program will load them, and exports the
-// recorded flights as GPX or IGC.
+// checks the data files as the program will load them, draws them as a map,
+// and exports the recorded flights as GPX or IGC, the waypoints and routes
+// as GPX and the zones as KML or GeoJSON.
+#include "airport_import.h"
+#include "data_export.h"
 #include "directory_check.h"
 #include "directory_init.h"
 #include "flight_export.h"
+#include "map_command.h"
 #include "options.h"
 #include "tool_report.h"
 #include "waypoint_import.h"
@@ -34,10 +38,14 @@ int main(int argc, char** argv) {
         std::printf("tarnwheel-data %s\n", TARNWHEEL_VERSION);
         return 0;
     case DataCommand::Init:
-        report = InitDirectory(options.directory, ProgramBesideTool());
+        report = InitDirectory(options.directory, ProgramBesideTool(),
+                               CommandsAsCalled(argc > 0 ? argv[0] : nullptr));
         break;
     case DataCommand::ImportCup:
         report = ImportCup(options.import);
+        break;
+    case DataCommand::ImportAirports:
+        report = ImportAirports(options.import);
         break;
     case DataCommand::ImportOpenAir:
         report = ImportOpenAir(options.import);
@@ -45,12 +53,28 @@ int main(int argc, char** argv) {
     case DataCommand::Check:
         report = CheckDirectory(options.directory);
         break;
-    case DataCommand::Export: {
-        ExportOptions exportOptions{options.directory, options.gpxPath, options.igcPath,
-                                    options.date};
-        report = ExportFlights(exportOptions);
+    case DataCommand::Export:
+        if (!options.waypointsPath.empty() || !options.zonesPath.empty()) {
+            report =
+                ExportDirectoryData(options.directory, options.waypointsPath, options.zonesPath);
+        }
+        if (report.ok && (!options.gpxPath.empty() || !options.igcPath.empty())) {
+            ExportOptions exportOptions{options.directory, options.gpxPath, options.igcPath,
+                                        options.date, options.igcHeader};
+            const ToolReport flights = ExportFlights(exportOptions);
+            report.ok = flights.ok;
+            report.error = flights.error;
+            report.refused = flights.refused;
+            report.summaries.insert(report.summaries.end(), flights.summaries.begin(),
+                                    flights.summaries.end());
+            report.changes.insert(report.changes.end(), flights.changes.begin(),
+                                  flights.changes.end());
+        }
         break;
-    }
+    case DataCommand::Map:
+        report = MapDirectory(MapOptions{options.directory, options.pngPath, options.route,
+                                         options.mapSize > 0 ? options.mapSize : DefaultMapSize});
+        break;
     }
     PrintReport(report, stdout, stderr);
     return ExitStatusOf(report);

@@ -3,6 +3,7 @@
 #include "openair_holding.h"
 #include "text_fields.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -69,6 +70,11 @@ bool ParseNumber(const std::string& text, double* value) {
     return end != t.c_str() && *end == '\0' && std::isfinite(*value);
 }
 
+// The text before a comment mark.
+std::string WithoutComment(const std::string& text) {
+    return text.substr(0, text.find('*'));
+}
+
 std::vector<std::string> SplitCommas(const std::string& text) {
     std::vector<std::string> parts(1);
     for (const char c : text) {
@@ -79,6 +85,19 @@ std::vector<std::string> SplitCommas(const std::string& text) {
         }
     }
     return parts;
+}
+
+// A step between arc points short enough that the chords lie within a
+// metre of the arc, at most 2 degrees.
+double ArcStepDegrees(double metres) {
+    const double half = std::acos(std::max(-1.0, 1.0 - 1.0 / std::max(metres, 1.0)));
+    return std::clamp(2.0 * half * 180.0 / M_PI, 0.1, 2.0);
+}
+
+// Whether two points lie within about a metre of each other.
+bool WithinAMetre(GeoPoint a, GeoPoint b) {
+    const PlanePoint offset = ToPlane(LocalPlane{a}, b);
+    return offset.x * offset.x + offset.y * offset.y < 1.0;
 }
 
 // The state of the records of one airspace: the V variables and the
@@ -113,39 +132,33 @@ bool ParseOpenAirPosition(const std::string& text, GeoPoint* position, std::stri
 }
 
 AirspaceLimit ParseOpenAirLimit(const std::string& text) {
-    AirspaceLimit limit{Trimmed(text), 0.0, false, false};
-    std::string t = Upper(limit.text);
-    const std::size_t comment = t.find('*');
-    if (comment != std::string::npos) {
-        t = Trimmed(t.substr(0, comment));
-    }
+    AirspaceLimit limit{Trimmed(WithoutComment(text)), 0.0, false, false};
+    const std::string t = Upper(limit.text);
     if (t == "SFC" || t == "GND" || t == "0") {
         limit.readable = true;
         return limit;
     }
     if (t == "UNL" || t == "UNLIM" || t == "UNLTD" || t == "UNLIMITED") {
-        limit.feet = 99999.0;
+        limit.feet = UnlimitedFeet;
         limit.readable = true;
         return limit;
     }
-    if (t.rfind("FL", 0) == 0) {
-        double level = 0.0;
-        if (ParseNumber(t.substr(2), &level)) {
-            limit.feet = level * 100.0;
-            limit.readable = true;
-        }
-        return limit;
+    // A flight level, or a number; then words and units in any spacing:
+    // 2500ft MSL, 900 m, 1000 AGL, 6500ft STD, FL195 AMSL.
+    const bool level = t.rfind("FL", 0) == 0;
+    const char* begin = t.c_str() + (level ? 2 : 0);
+    while (*begin == ' ') {
+        ++begin;
     }
-    // A number, then words and units in any spacing: 2500ft MSL, 900 m, 1000 AGL.
-    const char* begin = t.c_str();
     char* end = nullptr;
     const double number = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(number)) {
+    if (end == begin || !std::isfinite(number) ||
+        !std::isdigit(static_cast<unsigned char>(*begin))) {
         return limit;
     }
-    std::string rest = t.substr(static_cast<std::size_t>(end - begin));
-    double factor = 1.0;
-    bool unitSeen = false;
+    const std::string rest = std::string(end);
+    double factor = level ? 100.0 : 1.0;
+    bool unitSeen = level;
     std::size_t at = 0;
     while (true) {
         SkipSpaces(rest, &at);
@@ -163,9 +176,11 @@ AirspaceLimit ParseOpenAirLimit(const std::string& text) {
         } else if (word == "M" && !unitSeen) {
             factor = 1.0 / MetresPerFoot;
             unitSeen = true;
-        } else if (word == "MSL" || word == "AMSL" || word == "ALT") {
-        } else if (word == "AGL" || word == "AGND" || word == "ASFC" || word == "GND" ||
-                   word == "SFC") {
+        } else if (word == "MSL" || word == "AMSL" || word == "ALT" || word == "STD") {
+            // Above sea level; STD a pressure altitude, read as a flight
+            // level is: its feet as they stand.
+        } else if (!level && (word == "AGL" || word == "AGND" || word == "ASFC" || word == "GND" ||
+                              word == "SFC")) {
             limit.aboveGround = true;
         } else {
             return limit; // a word not known
@@ -199,14 +214,14 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
             ++split;
         }
         const std::string record = Upper(line.substr(0, split));
-        const std::string value = Trimmed(line.substr(split));
+        const std::string value = Trimmed(WithoutComment(line.substr(split)));
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (record == "AC") {
             BeginOpenAirAirspace(airspaces, &holding);
             airspaces.push_back(Airspace{});
             Airspace& airspace = airspaces.back();
             airspace.line = lineNumber;
-            airspace.classWord = Upper(value);
+            airspace.classWord = KeptOpenAirName(Upper(value));
             airspace.floor = ParseOpenAirLimit("SFC");
             airspace.ceiling = ParseOpenAirLimit("SFC");
             airspace.floor.readable = airspace.ceiling.readable = false;
@@ -220,12 +235,11 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         Airspace& airspace = airspaces.back();
         if (record == "AN") {
             airspace.name = KeptOpenAirName(value);
+        } else if (record == "AY") {
+            airspace.typeWord = KeptOpenAirName(Upper(value));
         } else if (record == "AL" || record == "AH") {
-            AirspaceLimit limit = ParseOpenAirLimit(value);
-            if (!limit.readable) {
-                airspace.problems.push_back(where + "limit \"" + value + "\" not understood");
-            }
-            (record == "AL" ? airspace.floor : airspace.ceiling) = limit;
+            // A limit not understood is named where the import places it.
+            (record == "AL" ? airspace.floor : airspace.ceiling) = ParseOpenAirLimit(value);
         } else if (record == "DP") {
             GeoPoint point{};
             std::string why;
@@ -262,7 +276,8 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                 if (parts.size() == 1 && ParseNumber(parts[0], &radius) && radius > 0.0) {
                     AppendPoints(&airspace.outline,
                                  ArcPoints(*builder.centre, radius * MetresPerNauticalMile, 0.0,
-                                           0.0, true, ArcStepDegrees));
+                                           0.0, true,
+                                           ArcStepDegrees(radius * MetresPerNauticalMile)));
                 } else {
                     airspace.problems.push_back(where + "circle \"" + value + "\" not understood");
                 }
@@ -274,7 +289,8 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                     ParseNumber(parts[1], &from) && ParseNumber(parts[2], &to) && radius > 0.0) {
                     AppendPoints(&airspace.outline,
                                  ArcPoints(*builder.centre, radius * MetresPerNauticalMile, from,
-                                           to, builder.clockwise, ArcStepDegrees));
+                                           to, builder.clockwise,
+                                           ArcStepDegrees(radius * MetresPerNauticalMile)));
                 } else {
                     airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
                 }
@@ -284,9 +300,10 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                 if (parts.size() == 2 && ParseOpenAirPosition(parts[0], &first) &&
                     ParseOpenAirPosition(parts[1], &last)) {
                     const double radius = DistanceMetres(*builder.centre, first);
-                    std::vector<GeoPoint> arc = ArcPoints(
-                        *builder.centre, radius, BearingDegrees(*builder.centre, first),
-                        BearingDegrees(*builder.centre, last), builder.clockwise, ArcStepDegrees);
+                    std::vector<GeoPoint> arc =
+                        ArcPoints(*builder.centre, radius, BearingDegrees(*builder.centre, first),
+                                  BearingDegrees(*builder.centre, last), builder.clockwise,
+                                  ArcStepDegrees(radius));
                     arc.front() = first;
                     arc.back() = last;
                     AppendPoints(&airspace.outline, arc);
@@ -309,12 +326,12 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         std::vector<GeoPoint>& outline = airspace.outline;
         std::vector<GeoPoint> distinct;
         for (const GeoPoint& point : outline) {
-            if (distinct.empty() || DistanceMetres(distinct.back(), point) >= 1.0) {
+            if (distinct.empty() || !WithinAMetre(distinct.back(), point)) {
                 distinct.push_back(point);
             }
         }
         outline = distinct;
-        while (outline.size() > 1 && DistanceMetres(outline.front(), outline.back()) < 1.0) {
+        while (outline.size() > 1 && WithinAMetre(outline.front(), outline.back())) {
             outline.pop_back();
         }
     }

@@ -1,5 +1,7 @@
-// OpenAir airspace files: AC class, AN name, AL/AH limits, DP points, V X=
-// centres and V D= directions, DA/DB arcs and DC circles; "*" comments.
+// OpenAir airspace files: AC class, AY type (Naviter's extension), AN name,
+// AL/AH limits, DP points, V X= centres and V D= directions, DA/DB arcs and
+// DC circles; "*" starts a comment, at the start of a line or after a
+// command.
 // Each airspace comes out with its whole boundary as a dense outline.
 #pragma once
 
@@ -19,12 +21,13 @@ struct AirspaceLimit {
 };
 
 struct Airspace {
-    int line; // line of its AC record
-    std::string classWord;
+    int line;              // line of its AC record
+    std::string classWord; // AC
+    std::string typeWord;  // AY, empty when not given
     std::string name;
     AirspaceLimit floor;
     AirspaceLimit ceiling;
-    std::vector<GeoPoint> outline;     // the true boundary, arcs as points 2 degrees apart
+    std::vector<GeoPoint> outline;     // the true boundary, arcs within a metre of their chords
     std::vector<std::string> problems; // "line N: why", for records not understood
 };
 
@@ -49,9 +52,12 @@ std::vector<Airspace> ReadOpenAir(const std::string& text);
 // range, with the reason in *why when given.
 bool ParseOpenAirPosition(const std::string& text, GeoPoint* position, std::string* why = nullptr);
 
-// SFC/GND 0, feet with or without ft/MSL/AMSL, metres (m), FL65 (6500 ft),
-// UNL/UNLIM 99999; an AGL (or ASFC/AGND) limit is marked above ground.
+// SFC/GND/0; feet with or without ft, then MSL/AMSL/ALT or nothing; metres
+// (m); FL65 or FL 65 (6500 ft), with a reference after it or not; 6500ft STD
+// (a pressure altitude, 6500 ft as a flight level is); UNL/UNLIM/UNLTD
+// UnlimitedFeet; a limit followed by AGL, AGND, ASFC or GND is marked above
+// ground.
 AirspaceLimit ParseOpenAirLimit(const std::string& text);
 
-// Degrees of arc between arc points.
-inline constexpr double ArcStepDegrees = 2.0;
+// An unlimited ceiling, in feet.
+inline constexpr double UnlimitedFeet = 99999.0;

@@ -1,5 +1,10 @@
 #include "options.h"
 
+#include "airport_import.h"
+#include "waypoint_choice.h"
+#include "zone_export.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +24,26 @@ bool ParseCentre(const std::string& text, GeoPoint* centre) {
            std::fabs(centre->latitude) <= 90.0 && std::fabs(centre->longitude) <= 180.0;
 }
 
+// Feet (9500, 9500ft), or a flight level (FL95, FL095); above 0, for a
+// limit at or below the ground would leave out every zone.
+bool ParseAltitude(const std::string& text, double* feet) {
+    if (text.size() > 2 && (text[0] == 'F' || text[0] == 'f') &&
+        (text[1] == 'L' || text[1] == 'l')) {
+        double level = 0.0;
+        if (!ParseDouble(text.substr(2), &level) || level <= 0.0) {
+            return false;
+        }
+        *feet = level * 100.0;
+        return true;
+    }
+    std::string number = text;
+    if (number.size() > 2 &&
+        (number.substr(number.size() - 2) == "ft" || number.substr(number.size() - 2) == "FT")) {
+        number.resize(number.size() - 2);
+    }
+    return ParseDouble(number, feet) && *feet > 0.0;
+}
+
 bool IsDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return false;
@@ -31,6 +56,45 @@ bool IsDate(const std::string& text) {
     const int month = std::atoi(text.substr(5, 2).c_str());
     const int day = std::atoi(text.substr(8, 2).c_str());
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// Comma-separated airport types, each known and given once.
+bool ParseAirportTypes(const std::string& text, std::vector<std::string>* types) {
+    types->clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string type = text.substr(at, comma - at);
+        for (const std::string& seen : *types) {
+            if (seen == type) {
+                return false;
+            }
+        }
+        if (!IsAirportType(type)) {
+            return false;
+        }
+        types->push_back(type);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// Comma-separated groups of waypoints, each known and given once.
+bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
+    kinds->clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string kind = text.substr(at, comma - at);
+        WaypointGroup group{};
+        if (!GroupOfName(kind, &group) ||
+            std::find(kinds->begin(), kinds->end(), kind) != kinds->end()) {
+            return false;
+        }
+        kinds->push_back(kind);
+        at = comma + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -61,18 +125,26 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         options->command = DataCommand::Init;
     } else if (command == "import-cup") {
         options->command = DataCommand::ImportCup;
+    } else if (command == "import-airports") {
+        options->command = DataCommand::ImportAirports;
     } else if (command == "import-openair") {
         options->command = DataCommand::ImportOpenAir;
     } else if (command == "check") {
         options->command = DataCommand::Check;
     } else if (command == "export") {
         options->command = DataCommand::Export;
+    } else if (command == "map") {
+        options->command = DataCommand::Map;
     } else {
         *error = "unknown subcommand " + command;
         return false;
     }
     const bool importing = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportAirports ||
                            options->command == DataCommand::ImportOpenAir;
+    const bool waypoints = options->command == DataCommand::ImportCup ||
+                           options->command == DataCommand::ImportAirports;
+    const bool airports = options->command == DataCommand::ImportAirports;
     std::string positional;
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -111,16 +183,75 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
             options->import.radiusNm = radius;
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--ground") {
-            double ground = 0.0;
+        } else if (waypoints && argument == "--runways") {
             if (!needValue()) {
                 return false;
             }
-            if (!ParseDouble(value, &ground)) {
-                *error = "--ground: the ground elevation in feet";
+            options->import.runways = value;
+        } else if (airports && argument == "--navaids") {
+            if (!needValue()) {
                 return false;
             }
-            options->import.groundFeet = ground;
+            options->import.navaids = value;
+        } else if (airports && argument == "--types") {
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseAirportTypes(value, &options->import.airportTypes)) {
+                *error = "--types: a list of small_airport, medium_airport, large_airport, "
+                         "heliport, seaplane_base, balloonport, for example "
+                         "small_airport,heliport";
+                return false;
+            }
+        } else if (options->command == DataCommand::ImportOpenAir && argument == "--ground") {
+            if (!needValue()) {
+                return false;
+            }
+            const std::size_t comma = value.find(',');
+            double low = 0.0;
+            double high = 0.0;
+            if (!ParseDouble(value.substr(0, comma), &low) ||
+                (comma != std::string::npos &&
+                 (!ParseDouble(value.substr(comma + 1), &high) || high < low))) {
+                *error = "--ground: LOW[,HIGH], the lowest and highest ground elevation in feet";
+                return false;
+            }
+            options->import.groundLowFeet = low;
+            options->import.groundHighFeet = comma != std::string::npos ? high : low;
+        } else if (waypoints && argument == "--kinds") {
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseKinds(value, &options->import.kinds)) {
+                *error = "--kinds: a list of landable, turnpoints, navaids, for example "
+                         "landable,navaids";
+                return false;
+            }
+        } else if (importing && argument == "--route") {
+            if (!needValue()) {
+                return false;
+            }
+            options->import.routes.push_back(value);
+        } else if (importing && argument == "--corridor") {
+            double corridor = 0.0;
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseDouble(value, &corridor) || corridor < 0.0) {
+                *error = "--corridor: a distance in nautical miles, 0 or more";
+                return false;
+            }
+            options->import.corridorNm = corridor;
+        } else if (options->command == DataCommand::ImportOpenAir && argument == "--below") {
+            double below = 0.0;
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseAltitude(value, &below)) {
+                *error = "--below: an altitude in feet or a flight level, for example 9500 or FL95";
+                return false;
+            }
+            options->import.belowFeet = below;
         } else if (options->command == DataCommand::Export && argument == "--gpx") {
             if (!needValue()) {
                 return false;
@@ -140,11 +271,59 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                 return false;
             }
             options->date = value;
+        } else if (options->command == DataCommand::Export &&
+                   (argument == "--waypoints" || argument == "--zones")) {
+            if (!needValue()) {
+                return false;
+            }
+            (argument == "--waypoints" ? options->waypointsPath : options->zonesPath) = value;
+        } else if (options->command == DataCommand::Export &&
+                   (argument == "--pilot" || argument == "--glider-type" ||
+                    argument == "--glider-id")) {
+            if (!needValue()) {
+                return false;
+            }
+            std::string why;
+            if (!IsIgcHeaderValue(value, &why)) {
+                *error = argument + ": the value " + why;
+                return false;
+            }
+            (argument == "--pilot"         ? options->igcHeader.pilot
+             : argument == "--glider-type" ? options->igcHeader.gliderType
+                                           : options->igcHeader.gliderId) = value;
+        } else if (options->command == DataCommand::Map && argument == "--png") {
+            if (!needValue()) {
+                return false;
+            }
+            options->pngPath = value;
+        } else if (options->command == DataCommand::Map && argument == "--route") {
+            if (!needValue()) {
+                return false;
+            }
+            if (value.find('/') != std::string::npos) {
+                *error = "--route: the name of a route file in the directory, for example B1.txt";
+                return false;
+            }
+            options->route = value;
+        } else if (options->command == DataCommand::Map && argument == "--size") {
+            double size = 0.0;
+            if (!needValue()) {
+                return false;
+            }
+            if (!ParseDouble(value, &size) || size < 200 || size > 8000 ||
+                size != std::floor(size)) {
+                *error = "--size: the longer side in pixels, a whole number from 200 to 8000";
+                return false;
+            }
+            options->mapSize = static_cast<int>(size);
         } else if (argument.rfind("-", 0) == 0 && argument != "-") {
             *error = "unknown option " + argument + " for " + command;
             return false;
         } else if (positional.empty()) {
             positional = argument;
+            options->import.inputs.push_back(argument);
+        } else if (options->command == DataCommand::ImportOpenAir) {
+            options->import.inputs.push_back(argument);
         } else {
             *error = "unexpected argument " + argument;
             return false;
@@ -156,6 +335,10 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
     }
     if (importing) {
         options->import.input = positional;
+        if (airports && options->import.runways.empty()) {
+            *error = "import-airports needs --runways runways.csv, the runways of the airports";
+            return false;
+        }
         if (options->import.directory.empty()) {
             *error = command + " needs --dir DIR, the program directory to write into";
             return false;
@@ -163,9 +346,24 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
     } else {
         options->directory = positional;
     }
-    if (options->command == DataCommand::Export &&
-        options->gpxPath.empty() == options->igcPath.empty()) {
-        *error = "export needs one of --gpx OUT.gpx or --igc OUT.igc";
+    if (options->command == DataCommand::Export) {
+        if (!options->gpxPath.empty() && !options->igcPath.empty()) {
+            *error = "export takes one of --gpx OUT.gpx or --igc OUT.igc for the flights";
+            return false;
+        }
+        if (options->gpxPath.empty() && options->igcPath.empty() &&
+            options->waypointsPath.empty() && options->zonesPath.empty()) {
+            *error = "export needs --gpx OUT.gpx or --igc OUT.igc (the flights), --waypoints "
+                     "OUT.gpx or --zones OUT.kml|OUT.geojson";
+            return false;
+        }
+        if (!options->zonesPath.empty() && !IsZoneExportName(options->zonesPath)) {
+            *error = "--zones: a file named .kml or .geojson, which says the format";
+            return false;
+        }
+    }
+    if (options->command == DataCommand::Map && options->pngPath.empty()) {
+        *error = "map needs --png OUT.png, the picture to write";
         return false;
     }
     return true;
@@ -179,21 +377,53 @@ const char* DataUsageText() {
            "      a new program directory: port.txt (COM6, 4800 baud, 8N1), waypoints.txt\n"
            "      and zones.txt explaining their formats, and the link tarnwheel to the\n"
            "      program; refuses to overwrite anything\n"
-           "  tarnwheel-data import-cup FILE.cup --dir DIR [--centre LAT,LON] [--radius NM]\n"
-           "      SeeYou CUP waypoints into DIR/waypoints.txt\n"
-           "  tarnwheel-data import-openair FILE --dir DIR [--centre LAT,LON] [--radius NM]\n"
-           "                [--ground FT]\n"
-           "      OpenAir airspace into DIR/zones.txt; AGL limits are taken as feet above\n"
-           "      the ground elevation FT (default 0)\n"
+           "  tarnwheel-data import-cup FILE.cup --dir DIR [--runways runways.csv]\n"
+           "                [--route B1.txt]... [--centre LAT,LON] [--radius NM]\n"
+           "                [--kinds landable,turnpoints,navaids]\n"
+           "      SeeYou CUP waypoints into DIR/waypoints.txt; airfields take their runway\n"
+           "      ends from OurAirports' runways.csv where it has them surveyed\n"
+           "  tarnwheel-data import-airports airports.csv --runways runways.csv\n"
+           "                [--navaids navaids.csv] [--types TYPE,...] --dir DIR\n"
+           "                [--route B1.txt]... [--centre LAT,LON] [--radius NM]\n"
+           "                [--kinds landable,navaids]\n"
+           "      OurAirports' airports (small, medium and large unless --types names\n"
+           "      others: heliport, seaplane_base, balloonport) and radio beacons into\n"
+           "      DIR/waypoints.txt\n"
+           "      Both keep every waypoint a route file of DIR names, your own lines and\n"
+           "      edits, and what other sources wrote (DIR/sources.txt remembers whose\n"
+           "      each line is); exit 1 when a route no longer holds after the import\n"
+           "  tarnwheel-data import-openair FILE... --dir DIR [--route B1.txt]...\n"
+           "                [--centre LAT,LON] [--radius NM] [--corridor NM] [--below ALT]\n"
+           "                [--ground LOW[,HIGH]]\n"
+           "      OpenAir airspace into DIR/zones.txt, the zones nearest the routes (every\n"
+           "      B*.txt of DIR unless --route is given) first; zones the same in several\n"
+           "      files written once; outlines laid around the true boundary; an AGL floor\n"
+           "      placed above LOW, an AGL ceiling above HIGH (default 0 and the highest\n"
+           "      airfield or obstacle of DIR/waypoints.txt); --below leaves out zones whose\n"
+           "      floor is at or above ALT (feet or FL95); exit 1 when a zone within\n"
+           "      --corridor NM (default 20) of a route does not fit; your own zones and\n"
+           "      edits, and what other files wrote, stay (DIR/sources.txt)\n"
            "  tarnwheel-data check DIR\n"
            "      reports, with file and line, what would load differently from how it\n"
            "      reads; exit 0 when clean, 1 otherwise\n"
-           "  tarnwheel-data export DIR --gpx OUT.gpx | --igc OUT.igc [--date YYYY-MM-DD]\n"
+           "  tarnwheel-data export DIR [--gpx OUT.gpx | --igc OUT.igc] [--date YYYY-MM-DD]\n"
+           "                [--waypoints OUT.gpx] [--zones OUT.kml | OUT.geojson]\n"
+           "                [--pilot NAME] [--glider-type TYPE] [--glider-id REG]\n"
            "      the flights recorded in DIR/raw-data.txt as a GPX track or IGC file\n"
+           "      (the IGC header names the pilot and glider given, else those of\n"
+           "      DIR/pilot.txt: lines pilot = NAME, glider-type = TYPE, glider-id = REG);\n"
+           "      the waypoints and routes as GPX, the zones as KML or GeoJSON\n"
+           "  tarnwheel-data map DIR --png OUT.png [--route B1.txt] [--size PX]\n"
+           "      a picture of what the program will load: north up with a scale bar,\n"
+           "      zones by class with their limits, waypoints, runways and every route;\n"
+           "      --route centres it on that route, --size sets the longer side (1600)\n"
            "  tarnwheel-data --help | --version\n"
            "\n"
-           "--centre defaults to the middle of the file's points; the importers keep the\n"
-           "entries nearest to it when the file holds more than the program does.\n"
+           "Distances are measured to the routes (every B*.txt of DIR unless --route is\n"
+           "given), else to --centre, which defaults to the middle of DIR/waypoints.txt,\n"
+           "else of the file's points; the importers keep the nearest entries when the\n"
+           "files hold more than the program does, and --radius leaves out what lies\n"
+           "beyond it.\n"
            "Exit status: 0 done, 1 the job could not be done (or check found faults),\n"
            "2 a wrong command line, or a file that is not what the command reads (a\n"
            "directory, a compressed file, binary data, a file that cannot be read).\n";

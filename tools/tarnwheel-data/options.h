@@ -1,19 +1,36 @@
 // The command line of tarnwheel-data.
 #pragma once
 
+#include "igc_header.h"
 #include "import_options.h"
 
 #include <string>
 
-enum class DataCommand { Help, Version, Init, ImportCup, ImportOpenAir, Check, Export };
+enum class DataCommand {
+    Help,
+    Version,
+    Init,
+    ImportCup,
+    ImportAirports,
+    ImportOpenAir,
+    Check,
+    Export,
+    Map
+};
 
 struct DataOptions {
     DataCommand command = DataCommand::Help;
-    std::string directory; // init, check, export; --dir of the importers
-    ImportOptions import;  // import-cup, import-openair
-    std::string gpxPath;   // export --gpx
-    std::string igcPath;   // export --igc
-    std::string date;      // export --date YYYY-MM-DD; empty: none given
+    std::string directory;     // init, check, export, map; --dir of the importers
+    ImportOptions import;      // import-cup, import-airports, import-openair
+    std::string gpxPath;       // export --gpx
+    std::string igcPath;       // export --igc
+    std::string date;          // export --date YYYY-MM-DD; empty: none given
+    std::string waypointsPath; // export --waypoints OUT.gpx
+    std::string zonesPath;     // export --zones OUT.kml or OUT.geojson
+    std::string pngPath;       // map --png OUT.png
+    std::string route;         // map --route B1.txt
+    int mapSize = 0;           // map --size PX; 0: the default
+    IgcHeader igcHeader;       // export --pilot, --glider-type, --glider-id
 };
 
 // False, with a one-line message in *error, for an unknown subcommand or

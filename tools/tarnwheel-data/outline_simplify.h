@@ -1,27 +1,31 @@
-// Fewer vertices for an outline: Visvalingam-Whyatt elimination (the vertex
-// whose triangle with its neighbours has the least area goes first), and the
-// measure of how far a simplified outline departs from the true one.
+// Fewer vertices for an outline, never inside it. Each step either drops a
+// vertex where the outline turns inwards (the outline grows by the
+// triangle it cut in) or replaces the two ends of an edge by the point
+// where the edges before and after it meet when extended (the outline grows
+// by the triangle over that edge), whichever adds the least area; so every
+// step contains the outline before it, and the last contains the true one.
+// All of it is measured in the plane where the program's straight lines
+// are straight (see LocalPlane).
 #pragma once
 
 #include "geodesy.h"
 
 #include <vector>
 
-// The order in which the vertices of a closed outline are eliminated: the
-// indices of all vertices, the least important first. Keeping the last k
-// of them (in outline order) gives the outline simplified to k vertices.
-std::vector<int> EliminationOrder(const std::vector<GeoPoint>& outline);
+// A closed outline of at most k vertices (k at least 3) around the true
+// one: every point of the true boundary lies inside it or within
+// CoverToleranceMetres of its edges. The true outline itself when it has
+// no more than k vertices.
+std::vector<GeoPoint> OutlineAround(const std::vector<GeoPoint>& truth, int k);
+inline constexpr double CoverToleranceMetres = 5.0;
 
-// The outline reduced to k vertices (k at least 3 or the whole outline),
-// in outline order, from an elimination order.
-std::vector<GeoPoint> KeepVertices(const std::vector<GeoPoint>& outline,
-                                   const std::vector<int>& order, int k);
+// How far the true boundary lies outside the outline at most, in metres:
+// 0 when the outline contains it. The boundary is sampled every
+// SampleMetres along its edges, and the outline's vertices that cut into
+// it are measured too.
+double UncoveredMetres(const std::vector<GeoPoint>& truth, const std::vector<GeoPoint>& outline);
+inline constexpr double SampleMetres = 50.0;
 
-// How far, in metres, one closed outline departs from the other: the
-// greatest distance from a vertex of either to the nearest edge of the
-// other (both ways, so a dropped bulge and a moved vertex both count).
-// Measured in an azimuthal equidistant plane around the middle of the
-// true outline, where distances of a few miles are true to well under a
-// metre.
-double DepartureMetres(const std::vector<GeoPoint>& trueOutline,
-                       const std::vector<GeoPoint>& simplified);
+// How far the outline lies outside the true boundary at most, in metres:
+// its vertices and the middles of its edges measured to the true boundary.
+double ExcessMetres(const std::vector<GeoPoint>& truth, const std::vector<GeoPoint>& outline);

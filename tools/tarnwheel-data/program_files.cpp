@@ -1,5 +1,6 @@
 #include "program_files.h"
 
+#include "app/main_window.h"
 #include "app/program_directory.h"
 #include "platform/win_crt.h"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -44,7 +46,35 @@ std::size_t StepOf(const std::string& text, std::size_t at) {
     return length == 0 ? 1 : length;
 }
 
+// The name init gives the program's link, and the room that leaves for its
+// directory's path (without the last '/') in the program's own path, whose
+// buffer ends with a null: 117 characters.
+constexpr std::string_view ProgramName = "tarnwheel";
+constexpr int ProgramDirectoryPathRoom =
+    ModulePathCapacity - 1 - 1 - static_cast<int>(ProgramName.size());
+
+// The program's path in the directory (absolute) as the system sees it;
+// false when it does not fit the system's buffer, as the program would find.
+bool ModulePathIn(const std::string& directory, wchar_t (&modulePath)[ModulePathCapacity]) {
+    if (directory.empty()) {
+        return false;
+    }
+    const std::string module =
+        directory + (directory.back() == '/' ? "" : "/") + std::string(ProgramName);
+    return PlatformPathFromPosix(module.c_str(), modulePath, ModulePathCapacity);
+}
+
 } // namespace
+
+bool FitsTheProgram(const std::string& directory) {
+    wchar_t modulePath[ModulePathCapacity];
+    return ModulePathIn(directory, modulePath);
+}
+
+std::string TooLongForTheProgram(const std::string& directory) {
+    return "the path of " + directory + " is too long for the program: at most " +
+           std::to_string(ProgramDirectoryPathRoom) + " characters";
+}
 
 bool UseProgramDirectory(const std::string& directory, std::string* error) {
     char resolved[PATH_MAX];
@@ -52,13 +82,10 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
         *error = "no directory " + directory + ": " + std::strerror(errno);
         return false;
     }
-    // The system takes its directory from the path of its executable; any
-    // file name in the directory does.
-    const std::string module = std::string(resolved) + (resolved[1] == '\0' ? "" : "/") + "x";
-    wchar_t modulePath[DataFilePathCapacity];
-    if (!PlatformPathFromPosix(module.c_str(), modulePath, DataFilePathCapacity) ||
-        !GetProgramDirectory(modulePath)) {
-        *error = "the path of " + directory + " is too long for the program (127 characters)";
+    // The system takes its directory from the path of its executable.
+    wchar_t modulePath[ModulePathCapacity];
+    if (!ModulePathIn(resolved, modulePath) || !GetProgramDirectory(modulePath)) {
+        *error = TooLongForTheProgram(directory);
         return false;
     }
     return true;
@@ -117,4 +144,27 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
         return name;
     }
     return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::string AsUtf8(const std::string& text) {
+    bool valid = true;
+    for (std::size_t at = 0; valid && at < text.size();) {
+        const std::size_t length = SequenceLength(text, at);
+        valid = length != 0;
+        at += length;
+    }
+    if (valid) {
+        return text;
+    }
+    std::string result;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            result += c;
+        } else {
+            result += static_cast<char>(0xC0 | (byte >> 6));
+            result += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return result;
 }

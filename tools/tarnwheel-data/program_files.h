@@ -11,6 +11,12 @@
 // system.
 bool UseProgramDirectory(const std::string& directory, std::string* error);
 
+// Whether the program can use the directory (an absolute path): its path
+// with the executable's name fits in the program's.
+bool FitsTheProgram(const std::string& directory);
+// The one line that says a directory's path is too long for the program.
+std::string TooLongForTheProgram(const std::string& directory);
+
 // The whole file, or false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* contents);
 
@@ -24,6 +30,12 @@ std::string Utf8Of(const wchar_t* text);
 
 // Path of a file in a directory.
 std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Text of the program's own files as UTF-8: returned as it is when it is
+// valid UTF-8, otherwise read as Latin-1 (one character per byte), as the
+// program reads them. Files a pilot gives the tools go through the input
+// layer instead (import_input.h).
+std::string AsUtf8(const std::string& text);
 
 #include "import_input.h"
 #include "tool_writes.h"

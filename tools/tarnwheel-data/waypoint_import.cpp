@@ -1,7 +1,12 @@
 #include "waypoint_import.h"
 
 #include "navdb/waypoint_file.h"
+#include "platform/directory_layout.h"
 #include "program_files.h"
+#include "route_check.h"
+#include "runway_match.h"
+#include "source_state.h"
+#include "waypoint_choice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,46 +15,10 @@
 
 namespace {
 
-struct Candidate {
-    const CupWaypoint* source;
-    double distanceMetres;
-};
-
 std::string Decimal(double value, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-// The CUP code when it has one, else the name; separators and a leading
-// comment mark made '_'.
-std::string BaseName(const CupWaypoint& point) {
-    std::string name = point.code.empty() ? point.name : point.code;
-    for (char& c : name) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            c = '_';
-        }
-    }
-    if (!name.empty() && name[0] == '#') {
-        name[0] = '_';
-    }
-    return name;
-}
-
-// At most 19 characters and not yet taken: cut, then numbered.
-std::string UniqueName(const std::string& base, std::set<std::string>* taken) {
-    const int limit = NameLength - 1;
-    std::string name = FirstCharacters(base, limit);
-    for (int number = 2; taken->count(name) != 0; ++number) {
-        const std::string suffix = "_" + std::to_string(number);
-        name = FirstCharacters(base, limit - static_cast<int>(suffix.size())) + suffix;
-    }
-    taken->insert(name);
-    return name;
-}
-
-std::string Nm(double metres) {
-    return Decimal(metres / MetresPerNauticalMile, 1) + " NM";
 }
 
 } // namespace
@@ -73,96 +42,44 @@ void RunwayEnds(GeoPoint midpoint, double directionDegrees, double metres, GeoPo
     ends[1] = Destination(midpoint, directionDegrees, metres / 2.0);
 }
 
-std::vector<ImportedWaypoint> SelectWaypoints(const CupFile& cup, const ImportOptions& options,
-                                              ToolReport* report) {
-    std::vector<GeoPoint> positions;
+std::vector<ImportedWaypoint> CupWaypoints(const CupFile& cup, const RunwayTable* runways) {
+    std::vector<ImportedWaypoint> offered;
     for (const CupWaypoint& point : cup.waypoints) {
-        positions.push_back(point.position);
-    }
-    const GeoPoint centre = options.centre ? *options.centre : MiddleOf(positions);
-
-    std::vector<Candidate> candidates;
-    int outside = 0;
-    for (const CupWaypoint& point : cup.waypoints) {
-        const double distance = DistanceMetres(centre, point.position);
-        if (options.radiusNm && distance > *options.radiusNm * MetresPerNauticalMile) {
-            ++outside;
-            continue;
-        }
-        candidates.push_back(Candidate{&point, distance});
-    }
-    if (outside > 0) {
-        report->changes.push_back("dropped " + std::to_string(outside) + " waypoints beyond " +
-                                  Decimal(*options.radiusNm, 1) + " NM of the centre");
-    }
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.distanceMetres < b.distanceMetres; });
-    if (static_cast<int>(candidates.size()) > MaxWaypoints) {
-        const std::size_t dropped = candidates.size() - MaxWaypoints;
-        report->changes.push_back("dropped " + std::to_string(dropped) +
-                                  " waypoints farthest from the centre (the program holds " +
-                                  std::to_string(MaxWaypoints) + "); the farthest kept lies " +
-                                  Nm(candidates[MaxWaypoints - 1].distanceMetres) + " away");
-        candidates.resize(MaxWaypoints);
-    }
-    // Runways are kept for the first entries only: airfields first, the
-    // nearest of them first.
-    std::stable_partition(candidates.begin(), candidates.end(),
-                          [](const Candidate& c) { return KindOfStyle(c.source->style) == 'A'; });
-
-    std::vector<ImportedWaypoint> result;
-    std::set<std::string> taken;
-    std::vector<std::pair<int, std::string>> renamed; // by line
-    int runwaysBeyond = 0;
-    for (const Candidate& candidate : candidates) {
-        const CupWaypoint& point = *candidate.source;
-        const std::string where = "line " + std::to_string(point.line) + ": ";
         ImportedWaypoint waypoint{};
-        const std::string base = BaseName(point);
-        waypoint.name = UniqueName(base, &taken);
-        const std::string given = point.code.empty() ? point.name : point.code;
-        if (waypoint.name != given) {
-            renamed.emplace_back(point.line, where + "\"" + given + "\" named " + waypoint.name);
-        }
+        waypoint.line = point.line;
+        waypoint.given = point.code.empty() ? point.name : point.code;
         waypoint.kind = KindOfStyle(point.style);
+        waypoint.group = point.style >= 2 && point.style <= 5 ? WaypointGroup::Landable
+                         : waypoint.kind == 'V'               ? WaypointGroup::Navaid
+                                                              : WaypointGroup::Turnpoint;
         waypoint.position = point.position;
         if (waypoint.kind == 'A') {
-            if (point.elevationFeet) {
-                waypoint.elevationFeet = *point.elevationFeet;
-            } else {
-                report->changes.push_back(where + waypoint.name +
-                                          ": no elevation in the file, written as 0 ft");
-            }
-            const bool runwayGiven =
-                point.runwayDirection && point.runwayMetres && *point.runwayMetres > 0.0;
-            if (runwayGiven && static_cast<int>(result.size()) < MaxRunways) {
-                waypoint.hasRunway = true;
+            waypoint.elevationFeet = point.elevationFeet;
+            const RunwayMatch match =
+                runways != nullptr
+                    ? MatchRunway(*runways, point.code, point.position, point.runwayDirection)
+                    : RunwayMatch{RunwayMatchKind::None, nullptr};
+            if (match.runway != nullptr) {
+                waypoint.runwayFrom = RunwayEndsFrom::Surveyed;
+                waypoint.runwayEnd[0] = match.runway->end[0];
+                waypoint.runwayEnd[1] = match.runway->end[1];
+            } else if (point.runwayDirection && point.runwayMetres && *point.runwayMetres > 0.0) {
+                // The CUP position is taken as the runway's midpoint.
+                waypoint.runwayFrom = RunwayEndsFrom::Laid;
                 RunwayEnds(point.position, *point.runwayDirection, *point.runwayMetres,
                            waypoint.runwayEnd);
-            } else if (runwayGiven) {
-                ++runwaysBeyond;
             }
         }
-        result.push_back(waypoint);
+        offered.push_back(waypoint);
     }
-    std::sort(renamed.begin(), renamed.end());
-    for (const auto& entry : renamed) {
-        report->changes.push_back(entry.second);
-    }
-    if (runwaysBeyond > 0) {
-        report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
-                                  " airfields beyond the first " + std::to_string(MaxRunways) +
-                                  " entries (the program keeps runways for those only)");
-    }
-    return result;
+    return offered;
 }
 
 std::string WaypointLine(const ImportedWaypoint& waypoint) {
     std::string line = waypoint.name + " " + Decimal(waypoint.position.latitude, 5) + " " +
                        Decimal(waypoint.position.longitude, 5) + " " + waypoint.kind;
     if (waypoint.kind == 'A') {
-        line += " " + Decimal(std::round(waypoint.elevationFeet), 0);
+        line += " " + Decimal(std::round(waypoint.elevationFeet.value_or(0.0)), 0);
         if (waypoint.hasRunway) {
             for (const GeoPoint& end : waypoint.runwayEnd) {
                 line += " " + Decimal(end.latitude, 5) + " " + Decimal(end.longitude, 5);
@@ -170,6 +87,134 @@ std::string WaypointLine(const ImportedWaypoint& waypoint) {
         }
     }
     return line + "\n";
+}
+
+void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& options,
+                    const std::string& readSummary, ToolReport* report) {
+    if (offered.empty()) {
+        report->ok = false;
+        report->error = readSummary + ": no waypoints to import; the directory is left as it was";
+        return;
+    }
+    AssignIds(&offered);
+    SourceState state;
+    if (!ReadSourceState(options.directory, &state, &report->error)) {
+        report->ok = false;
+        return;
+    }
+    const std::string source = SourceNameOf(options.input);
+    // The flight and the routes, against waypoints.txt as it stands and the
+    // names this import writes.
+    FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
+                          options.corridorNm};
+    std::vector<GeoPoint> positions;
+    for (const ImportedWaypoint& waypoint : offered) {
+        positions.push_back(waypoint.position);
+    }
+    for (const auto& [name, position] : OfferedNames(offered, state, source)) {
+        request.offeredPoints.emplace(name, position);
+    }
+    FlightChoice flight;
+    if (!ChooseFlight(request, positions, &flight, &report->error)) {
+        report->ok = false;
+        return;
+    }
+    const std::vector<RouteReference> references =
+        RouteReferences(options.directory, options.routes);
+    std::vector<WaypointGroup> kinds;
+    for (const std::string& name : options.kinds) {
+        WaypointGroup group{};
+        if (GroupOfName(name, &group)) {
+            kinds.push_back(group);
+        }
+    }
+    const std::string path = JoinPath(options.directory, "waypoints.txt");
+    std::string old;
+    ReadWholeFile(path, &old);
+    if (old == NewWaypointsFileText) {
+        old.clear(); // the comments of a new directory give way to the import's
+    }
+    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "waypoints.txt", {source});
+
+    report->summaries.push_back(readSummary);
+    const std::vector<std::string> flightLines = FlightSummaryLines(flight);
+    report->summaries.insert(report->summaries.end(), flightLines.begin(), flightLines.end());
+    report->changes.insert(report->changes.end(), parts.notes.begin(), parts.notes.end());
+    const WaypointFilePlan plan = PlanWaypointFile(offered, source, parts, flight,
+                                                   RouteNames(references), kinds, &state, report);
+
+    std::string contents = std::string(ToolCommentMark) +
+                           "your own lines stay when a source "
+                           "is imported again (see " +
+                           SourceStateFile + ")\n" + ToolCommentMark +
+                           "NAME LATITUDE LONGITUDE KIND [ELEVATION [END1-LAT "
+                           "END1-LON END2-LAT END2-LON]]\n";
+    for (const std::string& line : plan.lines) {
+        contents += line;
+    }
+    std::string kept;
+    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
+        !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
+                     &report->error)) {
+        report->ok = false;
+        return;
+    }
+    if (!kept.empty()) {
+        report->changes.push_back("the previous waypoints are kept in " + kept);
+    }
+    // Read back as the program will.
+    ResetWaypointTable();
+    const bool loaded = LoadWaypoints();
+    if (!loaded || WaypointTable.count != plan.entries) {
+        report->ok = false;
+        report->error = path + " does not load back as written";
+    }
+    for (const std::string& line : BrokenRoutes(references)) {
+        report->changes.push_back(line);
+        report->ok = false;
+        report->error = "a route no longer holds after the import (listed above)";
+    }
+    int airfields = 0;
+    int counted[3] = {0, 0, 0}; // by RunwayEndsFrom of what was written
+    for (const ImportedWaypoint& waypoint : plan.written) {
+        if (waypoint.kind == 'A') {
+            ++airfields;
+            ++counted[static_cast<int>(waypoint.hasRunway ? waypoint.runwayFrom
+                                                          : RunwayEndsFrom::None)];
+        }
+    }
+    report->summaries.push_back(
+        path + ": " + std::to_string(plan.entries) + " waypoints (" +
+        std::to_string(plan.entries - static_cast<int>(plan.written.size())) + " your own; " +
+        std::to_string(airfields) +
+        " airfields: " + std::to_string(counted[static_cast<int>(RunwayEndsFrom::Surveyed)]) +
+        " with surveyed runway ends, " +
+        std::to_string(counted[static_cast<int>(RunwayEndsFrom::Laid)]) + " with laid ends, " +
+        std::to_string(counted[static_cast<int>(RunwayEndsFrom::None)]) + " without runway)");
+}
+
+bool ReadSourceText(const std::string& path, std::string* text, ToolReport* report) {
+    return ReadImportText(path, "a CSV table", text, report);
+}
+
+bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolReport* report) {
+    if (options.runways.empty()) {
+        return true;
+    }
+    std::string text;
+    if (!ReadSourceText(options.runways, &text, report)) {
+        return false;
+    }
+    std::string why;
+    if (!ReadRunwayTable(text, table, &why)) {
+        report->ok = false;
+        report->error = options.runways + ": " + why;
+        return false;
+    }
+    report->summaries.push_back(options.runways + ": " + std::to_string(table->read) +
+                                " runways read, " + std::to_string(table->runways.size()) +
+                                " open with both thresholds surveyed");
+    return true;
 }
 
 ToolReport ImportCup(const ImportOptions& options) {
@@ -183,41 +228,12 @@ ToolReport ImportCup(const ImportOptions& options) {
     if (!FinishImportInput(lines, &report)) {
         return report;
     }
-    const std::vector<ImportedWaypoint> waypoints = SelectWaypoints(cup, options, &report);
-
-    std::string contents = "# Waypoints imported by tarnwheel-data import-cup from " +
-                           options.input + "\n# NAME LATITUDE LONGITUDE KIND [ELEVATION " +
-                           "[END1-LAT END1-LON END2-LAT END2-LON]]\n";
-    int airfields = 0;
-    int runways = 0;
-    for (const ImportedWaypoint& waypoint : waypoints) {
-        contents += WaypointLine(waypoint);
-        airfields += waypoint.kind == 'A' ? 1 : 0;
-        runways += waypoint.hasRunway ? 1 : 0;
-    }
-    const std::string path = JoinPath(options.directory, "waypoints.txt");
-    std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
-        report.ok = false;
+    RunwayTable runways;
+    if (!ReadRunwaysOption(options, &runways, &report)) {
         return report;
     }
-    if (!kept.empty()) {
-        report.changes.push_back("the previous waypoints are kept in " + kept);
-    }
-    // Read back as the program will.
-    ResetWaypointTable();
-    const bool loaded = LoadWaypoints();
-    bool same = loaded && WaypointTable.count == static_cast<int>(waypoints.size());
-    for (int i = 0; same && i < WaypointTable.count; ++i) {
-        same = Utf8Of(WaypointTable.name[i]) == waypoints[static_cast<std::size_t>(i)].name;
-    }
-    if (!same) {
-        report.ok = false;
-        report.error = path + " does not load back as written";
-    }
-    report.summaries.push_back(
-        options.input + ": " + std::to_string(cup.waypoints.size()) + " waypoints read; " + path +
-        ": " + std::to_string(waypoints.size()) + " written (" + std::to_string(airfields) +
-        " airfields, " + std::to_string(runways) + " with runways)");
+    WriteWaypoints(CupWaypoints(cup, options.runways.empty() ? nullptr : &runways), options,
+                   options.input + ": " + std::to_string(cup.waypoints.size()) + " waypoints read",
+                   &report);
     return report;
 }

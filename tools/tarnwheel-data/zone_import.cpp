@@ -1,285 +1,398 @@
 #include "zone_import.h"
 
+#include "flight_choice.h"
+#include "import_input.h"
+#include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
-#include "outline_simplify.h"
+#include "openair_reader.h"
+#include "platform/directory_layout.h"
 #include "program_files.h"
+#include "source_state.h"
+#include "zone_line.h"
+#include "zone_sources.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <map>
+#include <set>
 
 namespace {
 
-// Fewest characters for a number of that many decimals: no trailing zeros.
-std::string Compact(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string result = text;
-    if (result.find('.') != std::string::npos) {
-        while (result.back() == '0') {
-            result.pop_back();
+std::string Joined(const std::vector<std::string>& texts, const std::string& between) {
+    std::string all;
+    for (const std::string& text : texts) {
+        all += (all.empty() ? "" : between) + text;
+    }
+    return all;
+}
+
+std::string NmFromRoute(double metres) {
+    return NmText(metres / MetresPerNauticalMile) + " from the route";
+}
+
+// What the choice of the nearest made of the candidates.
+struct WrittenChoice {
+    std::vector<ZoneCandidate> written; // by file, each in its order
+    int overBudget = 0;
+    int duplicates = 0;                       // written so already by another file's import
+    std::vector<std::string> undrawable;      // named, each with why
+    std::vector<std::string> corridorLeftOut; // zones near a route not written, named
+};
+
+// The nearest first, as many as the room beside the pilot's zones holds,
+// each laid out as its zone line (the other files' standing zones are laid
+// out already); a zone within the corridor that cannot be written is named
+// there.
+WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightChoice& flight,
+                            int room, const std::set<std::string>& standingTexts) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const ZoneCandidate& a, const ZoneCandidate& b) {
+                         return a.distanceMetres < b.distanceMetres;
+                     });
+    WrittenChoice choice;
+    const FlightDistance distance = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+    for (ZoneCandidate& candidate : candidates) {
+        const bool near = InCorridor(flight, candidate.distanceMetres);
+        if (static_cast<int>(choice.written.size()) >= room) {
+            ++choice.overBudget;
+            if (near) {
+                choice.corridorLeftOut.push_back(
+                    candidate.label + ", " + NmFromRoute(candidate.distanceMetres) +
+                    ": left out, the program holds " + std::to_string(MaxZones));
+            }
+            continue;
         }
-        if (result.back() == '.') {
-            result.pop_back();
+        if (candidate.standing != nullptr) {
+            choice.written.push_back(candidate);
+            continue;
+        }
+        std::string why;
+        if (!MakeZoneLine(candidate.fields, candidate.airspace->outline, &candidate.line, &why,
+                          distance)) {
+            choice.undrawable.push_back(candidate.label + " left out: " + why);
+            if (near) {
+                choice.corridorLeftOut.push_back(candidate.label + ", " +
+                                                 NmFromRoute(candidate.distanceMetres) +
+                                                 ": left out, " + why);
+            }
+            continue;
+        }
+        if (standingTexts.count(candidate.line.text) != 0) {
+            ++choice.duplicates;
+            continue;
+        }
+        choice.written.push_back(candidate);
+    }
+    std::stable_sort(choice.written.begin(), choice.written.end(),
+                     [](const ZoneCandidate& a, const ZoneCandidate& b) {
+                         return a.record != b.record ? a.record < b.record : a.order < b.order;
+                     });
+    return choice;
+}
+
+// A comment line of zones.txt, cut to what one line holds, so that it is
+// read as one comment and no more (the rest of a longer line would load as
+// a line of its own).
+std::string CommentLine(const char* mark, const std::string& text) {
+    return FirstCharacters(mark + text, ZoneLineLimit - 1) + "\n";
+}
+
+// Writes DIR/zones.txt: a header, the pilot's lines, then each zone's line
+// below the note that names it and how far its outline lies outside the
+// true boundary; and the import state beside it. Then reads it back
+// through the system's loader. False, with the reason in report->error,
+// when it cannot be written or does not load as written.
+bool WriteZoneFile(const std::string& path, const std::vector<std::string>& pilotLines,
+                   const std::vector<ZoneCandidate>& written, const std::string& stateText,
+                   ToolReport* report) {
+    std::string contents =
+        CommentLine(ToolCommentMark,
+                    std::string("zones imported from OpenAir files; your own lines stay when a "
+                                "file is imported again (see ") +
+                        SourceStateFile + ")") +
+        CommentLine(ToolCommentMark,
+                    "NAME TYPE NAME-CONTINUED NAME-CONTINUED LETTER FLOOR CEILING LAT LON ...");
+    std::vector<int> vertexCounts; // of each line the loader takes, -1 for the pilot's
+    for (const std::string& line : pilotLines) {
+        contents += line + "\n";
+        if (IsEntryLine(line, false)) {
+            vertexCounts.push_back(-1);
         }
     }
-    if (result == "-0") {
-        result = "0";
-    }
-    return result;
-}
-
-double Rounded(double value, int decimals) {
-    return std::strtod(Compact(value, decimals).c_str(), nullptr);
-}
-
-// A text field of the zone line: no separators in it, at most the width,
-// "-" when empty (an empty field would read as two separators in a row).
-std::string TextField(const std::string& text, int width) {
-    std::string field = FirstCharacters(text, width);
-    for (char& c : field) {
-        if (c == ' ' || c == '\t') {
-            c = '_';
+    for (const ZoneCandidate& candidate : written) {
+        if (candidate.standing != nullptr) {
+            for (const std::string& note : candidate.standing->notes) {
+                contents += note + "\n";
+            }
+        } else {
+            contents += CommentLine(
+                ToolNoteMark, candidate.label + ": " +
+                                  NmText(candidate.line.excessMetres / MetresPerNauticalMile) +
+                                  " outside the true boundary at most");
         }
+        contents += candidate.line.text;
+        vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
     }
-    return field.empty() ? "-" : field;
+    std::string kept;
+    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
+        !ReplaceFile(JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
+                     stateText, &report->error)) {
+        return false;
+    }
+    if (!kept.empty()) {
+        report->changes.push_back("the previous zones are kept in " + kept);
+    }
+    ResetZoneTable();
+    LoadZones();
+    bool same = ZoneTable.count == std::min(MaxZones, static_cast<int>(vertexCounts.size()));
+    for (int i = 0; same && i < ZoneTable.count; ++i) {
+        const int expected = vertexCounts[static_cast<std::size_t>(i)];
+        same = expected < 0 || ZoneTable.zone[i].vertexCount == expected;
+    }
+    if (!same) {
+        report->error = path + " does not load back as written";
+    }
+    return same;
 }
 
-std::string Spaced(const std::string& text) {
-    std::string result = text;
-    for (char& c : result) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            c = '_';
+// The zones other files' imports wrote, standing in zones.txt, as
+// candidates for the room: turned to start nearest this flight.
+std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const SourceState& state,
+                                         const FlightChoice& flight) {
+    const FlightDistance distance = [&flight](GeoPoint point) {
+        return PointDistanceMetres(flight, point);
+    };
+    std::vector<ZoneCandidate> standing;
+    for (std::size_t k = 0; k < parts.imported.size(); ++k) {
+        const StandingLine& line = parts.imported[k];
+        ZoneCandidate candidate{};
+        if (!ZoneLineOutline(line.text, &candidate.line.vertices)) {
+            continue;
         }
+        candidate.order = static_cast<int>(k);
+        candidate.record = line.record;
+        candidate.id = line.id;
+        candidate.standing = &line;
+        candidate.label = "zones.txt \"" + LineName(line.text) + "\" (from " +
+                          state.records[static_cast<std::size_t>(line.record)].source + ")";
+        candidate.distanceMetres = OutlineDistanceMetres(flight, candidate.line.vertices);
+        candidate.line.text = ZoneLineFromNearest(line.text, distance) + "\n";
+        standing.push_back(candidate);
     }
-    return result;
-}
-
-std::string ZoneLine(const std::string& fixed, const std::vector<GeoPoint>& vertices,
-                     int decimals) {
-    std::string line = fixed;
-    for (const GeoPoint& vertex : vertices) {
-        line +=
-            " " + Compact(vertex.latitude, decimals) + " " + Compact(vertex.longitude, decimals);
-    }
-    return line + "\n";
-}
-
-std::vector<GeoPoint> RoundedVertices(const std::vector<GeoPoint>& vertices, int decimals) {
-    std::vector<GeoPoint> result;
-    for (const GeoPoint& vertex : vertices) {
-        result.push_back(
-            GeoPoint{Rounded(vertex.latitude, decimals), Rounded(vertex.longitude, decimals)});
-    }
-    return result;
-}
-
-double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals) {
-    double worst = 0.0;
-    for (const GeoPoint& vertex : vertices) {
-        const GeoPoint rounded{Rounded(vertex.latitude, decimals),
-                               Rounded(vertex.longitude, decimals)};
-        worst = std::max(worst, DistanceMetres(vertex, rounded));
-    }
-    return worst;
-}
-
-std::string Feet(double feet) {
-    return Compact(std::round(feet), 0);
-}
-
-std::string Nm(double metres) {
-    return Compact(metres / MetresPerNauticalMile, 2) + " NM";
+    return standing;
 }
 
 } // namespace
 
-char ZoneLetterOf(const std::string& classWord) {
-    if (classWord.size() == 1 && ((classWord[0] >= 'A' && classWord[0] <= 'G') ||
-                                  classWord[0] == 'P' || classWord[0] == 'R')) {
-        return classWord[0];
+GroundRange GroundOf(const ImportOptions& options) {
+    if (options.groundLowFeet) {
+        const double high =
+            options.groundHighFeet ? *options.groundHighFeet : *options.groundLowFeet;
+        return GroundRange{*options.groundLowFeet, high, "--ground"};
     }
-    if (classWord == "Q") {
-        return 'N';
-    }
-    if (classWord == "CTR") {
-        return 'D';
-    }
-    return '\0';
-}
-
-bool MakeZone(const Airspace& airspace, const std::string& name, char letter, double floorFeet,
-              double ceilingFeet, ImportedZone* zone, std::string* why) {
-    if (airspace.outline.size() < 3) {
-        *why = "fewer than three points";
-        return false;
-    }
-    // Name, class word, the rest of a long name, class letter, limits.
-    const std::string spacedName = Spaced(airspace.name);
-    const std::string fixed =
-        name + " " + TextField(airspace.classWord, ZoneText2Length - 1) + " " +
-        TextField(FirstCharacters(spacedName.substr(FirstCharacters(spacedName, 19).size()), 19),
-                  ZoneTextLength - 1) +
-        " " +
-        TextField(spacedName.substr(FirstCharacters(spacedName, 38).size()), ZoneTextLength - 1) +
-        " " + letter + " " + Feet(floorFeet) + " " + Feet(ceilingFeet);
-    const std::vector<int> order = EliminationOrder(airspace.outline);
-    const int most = std::min(MaxZoneVertices, static_cast<int>(airspace.outline.size()));
-    // The fewest decimals that round every vertex within the limit leave the
-    // most room for vertices.
-    for (int decimals = 1; decimals <= 7; ++decimals) {
-        int k = most;
-        std::vector<GeoPoint> kept = KeepVertices(airspace.outline, order, k);
-        std::string text = ZoneLine(fixed, kept, decimals);
-        while (k > 3 && CharacterCount(text) > ZoneLineLimit) {
-            --k;
-            kept = KeepVertices(airspace.outline, order, k);
-            text = ZoneLine(fixed, kept, decimals);
+    double highest = 0.0;
+    bool any = false;
+    for (int i = 0; i < WaypointTable.count; ++i) {
+        const std::int32_t kind = WaypointTable.kind[i];
+        if (kind == WaypointKindAirfield || kind == WaypointKindObstacle) {
+            highest = std::max(highest, static_cast<double>(WaypointTable.elevation[i]));
+            any = true;
         }
-        if (CharacterCount(text) > ZoneLineLimit) {
-            *why = "its fields leave no room for three vertices";
-            return false;
-        }
-        if (RoundingMetres(kept, decimals) > RoundingLimitMetres && decimals < 7) {
-            continue;
-        }
-        zone->line = airspace.line;
-        zone->text = text;
-        zone->vertices = k;
-        zone->decimals = decimals;
-        zone->departureMetres = DepartureMetres(airspace.outline, RoundedVertices(kept, decimals));
-        zone->middle = MiddleOf(airspace.outline);
-        return true;
     }
-    return false;
+    return GroundRange{0.0, highest,
+                       any ? "the highest airfield or obstacle of waypoints.txt"
+                           : "no airfield or obstacle in waypoints.txt"};
 }
 
 ToolReport ImportOpenAir(const ImportOptions& options) {
     ToolReport report;
-    InputLines lines;
-    if (!OpenImportInput(options.input, "an OpenAir file", options.directory, &lines, &report)) {
+    const std::vector<std::string> inputs =
+        options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
+    std::vector<std::vector<Airspace>> files;
+    std::vector<GeoPoint> allPoints;
+    int read = 0;
+    for (const std::string& input : inputs) {
+        InputLines lines;
+        if (!OpenImportInput(input, "an OpenAir file", options.directory, &lines, &report)) {
+            return report;
+        }
+        files.push_back(ReadOpenAir(lines));
+        if (!FinishNamedImportInput(input, lines, &report)) {
+            return report;
+        }
+        for (const Airspace& airspace : files.back()) {
+            allPoints.insert(allPoints.end(), airspace.outline.begin(), airspace.outline.end());
+        }
+        read += static_cast<int>(files.back().size());
+        // Each file is held to the most one import takes; so are all of them.
+        if (static_cast<std::size_t>(read) > MaxOpenAirAirspaces ||
+            allPoints.size() > MaxOpenAirPoints) {
+            report.ok = false;
+            report.refused = true;
+            report.error = Joined(inputs, ", ") + ": more than " +
+                           (static_cast<std::size_t>(read) > MaxOpenAirAirspaces
+                                ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
+                                : std::to_string(MaxOpenAirPoints) + " boundary points") +
+                           " together, more than one import takes; import the country you fly";
+            return report;
+        }
+        report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
+                                   " airspaces read");
+    }
+
+    FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
+                          options.corridorNm};
+    FlightChoice flight;
+    if (!ChooseFlight(request, allPoints, &flight, &report.error)) {
+        report.ok = false;
         return report;
     }
-    const std::vector<Airspace> airspaces = ReadOpenAir(lines);
-    if (!FinishImportInput(lines, &report)) {
+    const std::vector<std::string> flightLines = FlightSummaryLines(flight);
+    report.summaries.insert(report.summaries.end(), flightLines.begin(), flightLines.end());
+    const GroundRange ground = GroundOf(options);
+    report.summaries.push_back("ground under AGL limits: floors " + FeetText(ground.lowFeet) +
+                               ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
+                               ")");
+
+    // What other files' imports and the pilot wrote into zones.txt stays.
+    SourceState state;
+    if (!ReadSourceState(options.directory, &state, &report.error)) {
+        report.ok = false;
         return report;
     }
-
-    std::vector<GeoPoint> all;
-    for (const Airspace& airspace : airspaces) {
-        all.insert(all.end(), airspace.outline.begin(), airspace.outline.end());
-    }
-    const GeoPoint centre = options.centre ? *options.centre : MiddleOf(all);
-
-    struct Made {
-        ImportedZone zone;
-        double distance;
-    };
-    std::vector<Made> made;
-    std::vector<std::string> departures;
-    int outside = 0;
-    for (std::size_t index = 0; index < airspaces.size(); ++index) {
-        const Airspace& airspace = airspaces[index];
-        const std::string where = "line " + std::to_string(airspace.line) + ": ";
-        const std::string label =
-            "\"" + (airspace.name.empty() ? std::string("(no name)") : airspace.name) + "\"";
-        for (const std::string& problem : airspace.problems) {
-            report.changes.push_back(problem + " (in " + label + ")");
-        }
-        std::string name = TextField(Spaced(airspace.name), ZoneNameLength - 1);
-        if (name == "-") {
-            name = "ZONE" + std::to_string(index + 1);
-        }
-        if (name[0] == '#') {
-            name[0] = '_';
-        }
-        char letter = ZoneLetterOf(airspace.classWord);
-        if (letter == '\0') {
-            letter = 'M';
-            report.changes.push_back(where + label + ": class \"" + airspace.classWord +
-                                     "\" written as M");
-        }
-        double limits[2] = {airspace.floor.feet, airspace.ceiling.feet};
-        const AirspaceLimit* given[2] = {&airspace.floor, &airspace.ceiling};
-        bool readable = true;
-        for (int i = 0; i < 2; ++i) {
-            if (!given[i]->readable) {
-                readable = false;
-            } else if (given[i]->aboveGround) {
-                limits[i] += options.groundFeet;
-                report.changes.push_back(where + label + ": " + (i == 0 ? "floor" : "ceiling") +
-                                         " " + given[i]->text + " taken as " + Feet(limits[i]) +
-                                         " ft above sea level (ground " + Feet(options.groundFeet) +
-                                         " ft)");
-            }
-        }
-        if (!readable) {
-            report.changes.push_back(where + label + " dropped: a limit is missing or unreadable");
-            continue;
-        }
-        Made entry{};
-        std::string why;
-        if (!MakeZone(airspace, name, letter, limits[0], limits[1], &entry.zone, &why)) {
-            report.changes.push_back(where + label + " dropped: " + why);
-            continue;
-        }
-        entry.distance = DistanceMetres(centre, entry.zone.middle);
-        if (options.radiusNm && entry.distance > *options.radiusNm * MetresPerNauticalMile) {
-            ++outside;
-            continue;
-        }
-        if (entry.zone.departureMetres > DepartureLimitMetres) {
-            departures.push_back(where + label + ": its " + std::to_string(entry.zone.vertices) +
-                                 " vertices depart up to " + Nm(entry.zone.departureMetres) +
-                                 " from the true boundary");
-        }
-        made.push_back(entry);
-    }
-    if (outside > 0) {
-        report.changes.push_back("dropped " + std::to_string(outside) + " zones beyond " +
-                                 Compact(*options.radiusNm, 1) + " NM of the centre");
-    }
-    if (static_cast<int>(made.size()) > MaxZones) {
-        std::stable_sort(made.begin(), made.end(),
-                         [](const Made& a, const Made& b) { return a.distance < b.distance; });
-        report.changes.push_back("dropped " + std::to_string(made.size() - MaxZones) +
-                                 " zones farthest from the centre (the program holds " +
-                                 std::to_string(MaxZones) + ")");
-        made.resize(MaxZones);
-        std::stable_sort(made.begin(), made.end(),
-                         [](const Made& a, const Made& b) { return a.zone.line < b.zone.line; });
-    }
-    report.changes.insert(report.changes.end(), departures.begin(), departures.end());
-
-    std::string contents = "# Zones imported by tarnwheel-data import-openair from " +
-                           options.input +
-                           "\n# NAME CLASS-WORD NAME-CONTINUED NAME-CONTINUED LETTER FLOOR "
-                           "CEILING LAT LON ...\n";
-    for (const Made& entry : made) {
-        contents += entry.zone.text;
+    std::vector<std::string> sources;
+    for (const std::string& input : inputs) {
+        sources.push_back(SourceNameOf(input));
     }
     const std::string path = JoinPath(options.directory, "zones.txt");
-    std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report.error)) {
+    std::string old;
+    ReadWholeFile(path, &old);
+    if (old == NewZonesFileText) {
+        old.clear(); // the comments of a new directory give way to the import's
+    }
+    const DataFileParts parts = SplitDataFile(AsUtf8(old), state, "zones.txt", sources);
+    report.changes.insert(report.changes.end(), parts.notes.begin(), parts.notes.end());
+    std::vector<int> records;
+    for (const std::string& source : sources) {
+        records.push_back(
+            static_cast<int>(RecordOf(&state, "zones.txt", source) - state.records.data()));
+    }
+    int pilotEntries = 0;
+    for (const std::string& line : parts.pilotLines) {
+        pilotEntries += IsEntryLine(line, false) ? 1 : 0;
+    }
+
+    PassedOver passed;
+    std::vector<ZoneCandidate> candidates;
+    int heldBack = 0;
+    for (ZoneCandidate& candidate :
+         ZoneCandidates(files, inputs, flight, ground, options.belowFeet, &passed)) {
+        const std::vector<SourceEntry>& held = HeldOf(parts, sources[candidate.file]);
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const SourceEntry& entry) { return entry.id == candidate.id; })) {
+            // The pilot's choice stands, but a zone the route meets is named
+            // with how near it lies.
+            if (InCorridor(flight, candidate.distanceMetres)) {
+                report.changes.push_back(candidate.label + ", " +
+                                         NmFromRoute(candidate.distanceMetres) +
+                                         ": your edit or deletion of it stands");
+            }
+            ++heldBack;
+            continue;
+        }
+        candidate.record = records[candidate.file];
+        candidates.push_back(candidate);
+    }
+    std::set<std::string> standingTexts;
+    for (const ZoneCandidate& standing : StandingZones(parts, state, flight)) {
+        standingTexts.insert(standing.line.text);
+        candidates.push_back(standing);
+    }
+    const WrittenChoice choice =
+        ChooseWritten(candidates, flight, std::max(0, MaxZones - pilotEntries), standingTexts);
+
+    // The import state: what each file wrote now, and the pilot's holds.
+    std::map<int, std::vector<SourceEntry>> wrote; // by record
+    std::map<std::pair<int, std::string>, SourceEntry> standingWritten;
+    for (const ZoneCandidate& candidate : choice.written) {
+        const std::string text = candidate.line.text.substr(0, candidate.line.text.size() - 1);
+        if (candidate.standing != nullptr) {
+            standingWritten[{candidate.record, candidate.id}] = SourceEntry{candidate.id, text};
+        } else {
+            wrote[candidate.record].push_back(SourceEntry{candidate.id, text});
+        }
+    }
+    for (std::size_t f = 0; f < sources.size(); ++f) {
+        SourceRecord& record = state.records[static_cast<std::size_t>(records[f])];
+        record.wrote = wrote[records[f]];
+        record.held = HeldOf(parts, sources[f]);
+    }
+    KeepOtherSources(&state, "zones.txt", sources, parts, standingWritten);
+
+    // Each zone written is named once, with all that was made of it.
+    double mostExcess = 0.0;
+    std::vector<std::string> excessive;
+    for (const ZoneCandidate& candidate : choice.written) {
+        if (candidate.standing != nullptr) {
+            continue;
+        }
+        if (!candidate.notes.empty()) {
+            report.changes.push_back(candidate.label + ": " + Joined(candidate.notes, "; "));
+        }
+        const double excess = candidate.line.excessMetres;
+        mostExcess = std::max(mostExcess, excess);
+        if (excess > ExcessListedMetres) {
+            excessive.push_back(candidate.label + ": its outline lies up to " +
+                                NmText(excess / MetresPerNauticalMile) +
+                                " outside the true boundary at most");
+        }
+    }
+    report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
+    report.changes.insert(report.changes.end(), choice.undrawable.begin(), choice.undrawable.end());
+    report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
+                          choice.corridorLeftOut.end());
+
+    if (!WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
         report.ok = false;
         return report;
     }
-    if (!kept.empty()) {
-        report.changes.push_back("the previous zones are kept in " + kept);
+
+    const int others = static_cast<int>(standingWritten.size());
+    report.summaries.push_back(
+        path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
+        std::to_string(read) + " zones read written" +
+        (pilotEntries + others > 0
+             ? " beside " + std::to_string(pilotEntries) + " of your own and " +
+                   std::to_string(others) + " of other files"
+             : ""));
+    const struct {
+        int count;
+        std::string why;
+    } leftOut[] = {
+        {passed.duplicates + choice.duplicates, "as duplicates of a zone read before"},
+        {heldBack, "that you edited or deleted (named below)"},
+        {passed.above, options.belowFeet
+                           ? "with their floor at or above --below " + FeetText(*options.belowFeet)
+                           : ""},
+        {passed.beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
+        {choice.overBudget, "beyond the " + std::to_string(MaxZones) +
+                                " nearest (the program holds " + std::to_string(MaxZones) + ")"},
+        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (listed)"},
+    };
+    for (const auto& entry : leftOut) {
+        if (entry.count > 0) {
+            report.summaries.push_back(LeftOutLine(entry.count, "zones", entry.why));
+        }
     }
-    ResetZoneTable();
-    LoadZones();
-    bool same = ZoneTable.count == static_cast<int>(made.size());
-    for (int i = 0; same && i < ZoneTable.count; ++i) {
-        same = ZoneTable.zone[i].vertexCount == made[static_cast<std::size_t>(i)].zone.vertices;
-    }
-    if (!same) {
+    report.summaries.push_back("outlines laid around the true boundaries, at most " +
+                               NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
+                               std::to_string(excessive.size()) + " more than " +
+                               NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
+    if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
-        report.error = path + " does not load back as written";
+        report.error = "written, but " + std::to_string(choice.corridorLeftOut.size()) +
+                       " zones within " + NmText(flight.corridorNm) + " of the route left out";
     }
-    report.summaries.push_back(options.input + ": " + std::to_string(airspaces.size()) +
-                               " airspaces read; " + path + ": " + std::to_string(made.size()) +
-                               " zones written, " + std::to_string(departures.size()) +
-                               " departing more than 0.25 NM from the true boundary");
     return report;
 }

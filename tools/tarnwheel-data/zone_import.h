@@ -1,41 +1,23 @@
-// OpenAir airspaces into zones.txt: the class letters of the table, limits
-// in feet above sea level, and each outline simplified to what one zone line
-// holds (25 vertices and 399 characters, its line feed included) with the
-// fewest decimals that keep every vertex within 50 m.
+// import-openair: OpenAir airspace from one file or several into zones.txt,
+// chosen by the flight and drawn never smaller than it is: limits that
+// cannot be read or lie above the ground are placed on the side that shows
+// the zone wherever it could be, every outline is laid around its true
+// boundary, and a zone near a route that does not fit fails the import.
 #pragma once
 
 #include "import_options.h"
-#include "openair_reader.h"
 #include "tool_report.h"
+#include "zone_candidates.h"
 
-#include <string>
-#include <vector>
+// Zones whose written outline lies farther than this outside the true
+// boundary are listed.
+inline constexpr double ExcessListedMetres = MetresPerNauticalMile;
 
-// The letter of the zone table for an OpenAir class word: A to G, P and R
-// as they are, Q (danger) N, CTR D; '\0' for any other (written as M).
-char ZoneLetterOf(const std::string& classWord);
+// --ground LOW[,HIGH] when given (HIGH LOW when only LOW is), else 0 and the
+// highest airfield or obstacle top of the waypoint table (0 when it has
+// none).
+GroundRange GroundOf(const ImportOptions& options);
 
-// Zones departing more than this from the true boundary are listed.
-inline constexpr double DepartureLimitMetres = 0.25 * MetresPerNauticalMile;
-// Rounding of the written coordinates stays within this.
-inline constexpr double RoundingLimitMetres = 50.0;
-// A zone line, its line feed included, and its vertices.
-inline constexpr int ZoneLineLimit = 399;
-
-struct ImportedZone {
-    int line;         // of the AC record
-    std::string text; // the zone's line, line feed included
-    int vertices;
-    int decimals;
-    double departureMetres; // of the written outline from the true one
-    GeoPoint middle;
-};
-
-// The line of one airspace, its outline simplified to fit; false, with the
-// reason in *why, when it cannot be made a zone (fewer than three points).
-bool MakeZone(const Airspace& airspace, const std::string& name, char letter, double floorFeet,
-              double ceilingFeet, ImportedZone* zone, std::string* why);
-
-// import-openair: reads options.input, writes options.directory/zones.txt
+// import-openair: reads options.inputs, writes options.directory/zones.txt
 // and reads it back through the system's loader.
 ToolReport ImportOpenAir(const ImportOptions& options);

@@ -1,30 +1,25 @@
 #include "bridge.h"
 
-#include "gpsd_client.h"
-#include "line_pace.h"
+#include "input_wait.h"
 #include "sentences.h"
-#include "stop_signal.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
 // Longer than any sentence a receiver sends (82 characters by the standard,
 // a few more in practice): a sentence that grows beyond it is garbage.
 constexpr std::size_t LongestSentence = 160;
-// Longest wait for input, so that a stop request is seen soon.
-constexpr int PollMs = 100;
 // A receiver counts as sending RMC while one came within this many bursts.
 constexpr double RmcMemoryBursts = 3.0;
 // How long a GGA waits for the RMC of its fix: one second's output of the
 // receiver comes within a second.
 constexpr double RmcWaitBursts = 1.0;
-constexpr double Never = 1e300;
+// A burst may follow the last one this much of a second early: the bridge
+// that reads what gathered in a second wakes a little before the second is
+// up, and 5 % more bursts still keep four seconds far below a read.
+constexpr double EarlyBurstShare = 0.05;
+constexpr double Never = NoDeadline;
 
 bool IsKind(std::string_view sentence, const char* kind) {
     return sentence.size() >= 7 && sentence.compare(3, 3, kind) == 0 && sentence[6] == ',';
@@ -38,27 +33,27 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// "$" + body + "*" + two hex digits, nothing after them, the checksum right.
+bool IsPrintable(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+// The fields after the address: GGA has 14; RMC 11, with the mode 12 and
+// with the navigational status 13. A sentence with fewer was cut, one with
+// more was garbled, even when its checksum matches.
+bool HasItsFields(std::string_view body) {
+    const auto fields = std::count(body.begin(), body.end(), ',');
+    return IsKind(body, "GGA") ? fields == 14 : fields >= 11 && fields <= 13;
+}
+
+// "$" + body + "*" + two hex digits, nothing after them, the checksum right;
+// printable ASCII only, since a NUL or a control byte leaves the checksum
+// as it is and cuts or garbles what the system reads.
 bool IsSound(std::string_view sentence) {
     const std::size_t star = sentence.find('*');
     return star != std::string_view::npos && star + 3 == sentence.size() &&
            IsHexDigit(sentence[star + 1]) && IsHexDigit(sentence[star + 2]) &&
+           IsPrintable(sentence) && HasItsFields(sentence.substr(0, star)) &&
            HasValidChecksum(sentence);
-}
-
-bool WriteWhole(int fd, const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t written = write(fd, text.data() + sent, text.size() - sent);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false; // nobody reads: the burst is lost, as on the line
-        }
-        sent += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -158,7 +153,7 @@ double BurstPairing::NextDue() const {
     if (gga_.empty()) {
         return Never;
     }
-    const double allowed = lastBurst_ + secondsPerBurst_;
+    const double allowed = lastBurst_ + secondsPerBurst_ * (1.0 - EarlyBurstShare);
     const bool sendsRmc = rmcReceived_ >= ggaReceived_ - RmcMemoryBursts * secondsPerBurst_;
     if (!pairedRmc_.empty() || !completeGga_.empty() || !sendsRmc) {
         return allowed;
@@ -181,85 +176,4 @@ bool BurstPairing::TakeBurst(double now, std::string* burst) {
     completeGga_.clear();
     completeRmc_.clear();
     return true;
-}
-
-BridgeRun::BridgeRun(int outputFd, const BridgeOptions& options, std::FILE* log)
-    : outputFd_(outputFd), log_(log), pairing_(1.0 / options.timeScale) {}
-
-void BridgeRun::SendDue(double now) {
-    std::string burst;
-    if (!pairing_.TakeBurst(now, &burst)) {
-        return;
-    }
-    const bool sent = WriteWhole(outputFd_, burst);
-    ++bursts_;
-    if (log_ != nullptr) {
-        const std::size_t end = burst.find('\r');
-        std::fprintf(log_,
-                     "bridge  burst %lld  %zu bytes%s  %.*s  (%lld others dropped, %lld "
-                     "damaged)\n",
-                     bursts_, burst.size(), sent ? "" : " lost", static_cast<int>(end),
-                     burst.c_str(), reader_.Dropped(), reader_.Damaged());
-    }
-}
-
-StreamEnd BridgeRun::Pump(int fd, bool gpsdLines, std::string* error) {
-    GpsdLines gpsd;
-    std::string nmea;
-    char buffer[4096];
-    while (!StopRequested()) {
-        const double now = MonotonicSeconds();
-        SendDue(now);
-        const double due = pairing_.NextDue();
-        int waitMs = PollMs;
-        if (due - now < PollMs / 1000.0) {
-            waitMs = due <= now ? 0 : static_cast<int>((due - now) * 1000.0) + 1;
-        }
-        pollfd waiting{fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, waitMs);
-        if (ready < 0 && errno != EINTR) {
-            *error = std::string("cannot wait for the receiver: ") + std::strerror(errno);
-            return StreamEnd::Failed;
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (got < 0) {
-            *error = std::string("cannot read the receiver: ") + std::strerror(errno);
-            return StreamEnd::Failed;
-        }
-        if (got == 0) {
-            // The last fix still goes out, in its own second.
-            while (!StopRequested() && pairing_.NextDue() < Never) {
-                if (!SleepUntil(pairing_.NextDue())) {
-                    break;
-                }
-                SendDue(MonotonicSeconds());
-            }
-            return StopRequested() ? StreamEnd::Stopped : StreamEnd::Ended;
-        }
-        std::string_view received(buffer, static_cast<std::size_t>(got));
-        if (gpsdLines) {
-            nmea.clear();
-            gpsd.Feed(received, &nmea);
-            received = nmea;
-        }
-        sentences_.clear();
-        reader_.Feed(received, &sentences_);
-        const double at = MonotonicSeconds();
-        for (const std::string& sentence : sentences_) {
-            pairing_.Receive(sentence, at);
-        }
-    }
-    return StreamEnd::Stopped;
-}
-
-bool RunBridge(int inputFd, int outputFd, const BridgeOptions& options, std::FILE* log,
-               std::string* error) {
-    BridgeRun run(outputFd, options, log);
-    return run.Pump(inputFd, false, error) != StreamEnd::Failed;
 }

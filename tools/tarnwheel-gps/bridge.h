@@ -9,7 +9,6 @@
 // fixes a second.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +19,11 @@ class GgaBridge {
   public:
     // Takes received bytes in any pieces; appends to forwarded each GGA or
     // RMC sentence they complete, rewritten as $GPGGA or $GPRMC and ended
-    // with CR LF. A GGA or RMC sentence whose checksum is missing or wrong,
-    // or that is cut off by the next '$', is dropped as damaged: a
-    // recomputed checksum must not vouch for text that the line has garbled.
+    // with CR LF. A GGA or RMC sentence that is not whole is dropped as
+    // damaged: its checksum missing or wrong, text after it, a byte that is
+    // not printable ASCII, fields missing or too many, or cut off by the
+    // next '$'. A recomputed checksum must not vouch for text that the line
+    // has garbled.
     void Feed(std::string_view bytes, std::vector<std::string>* forwarded);
 
     long long Forwarded() const { return forwarded_; }
@@ -56,8 +57,8 @@ class BurstPairing {
     // A rewritten GGA or RMC sentence received at now.
     void Receive(const std::string& sentence, double now);
     // The burst due at now, if any: the newest GGA since the last burst,
-    // followed by the RMC with its time field. It is due once a second has
-    // passed since the last burst and the RMC is there, or the receiver has
+    // followed by the RMC with its time field. It is due once a second
+    // (less a twentieth) has passed since the last burst and the RMC is there, or the receiver has
     // sent no RMC lately, or the RMC is later than it would be in the same
     // second's output. An RMC received before its GGA pairs as well. When
     // the newest GGA still waits for its RMC but an older one since the last
@@ -84,38 +85,4 @@ class BurstPairing {
 
 struct BridgeOptions {
     double timeScale = 1.0;
-};
-
-// Reads the receiver from inputFd until its end (or a stop request) and
-// writes each burst to outputFd at once, in one write, so that a read never
-// starts in the middle of it; reports each on log (null: quiet). False, with
-// a message in error, when reading fails (a receiver unplugged).
-bool RunBridge(int inputFd, int outputFd, const BridgeOptions& options, std::FILE* log,
-               std::string* error);
-
-// How a pumped input ended: at its end (a file, or gpsd closing the
-// connection), on a stop request, or in a read error.
-enum class StreamEnd { Ended, Stopped, Failed };
-
-// The bridge's state while it runs: the sentence reader, the pairing and
-// where bursts go; one of them lives for the whole run, also across the
-// reconnections to gpsd.
-class BridgeRun {
-  public:
-    BridgeRun(int outputFd, const BridgeOptions& options, std::FILE* log);
-
-    // Pumps bytes from fd into the bridge until the input ends, a stop is
-    // requested or reading fails (with a message in error). gpsdLines: the
-    // input is a gpsd watch stream, whose JSON lines are skipped.
-    StreamEnd Pump(int fd, bool gpsdLines, std::string* error);
-
-  private:
-    void SendDue(double now);
-
-    int outputFd_;
-    std::FILE* log_;
-    GgaBridge reader_;
-    BurstPairing pairing_;
-    std::vector<std::string> sentences_;
-    long long bursts_ = 0;
 };

@@ -18,6 +18,11 @@ std::string BaseName(const std::string& path) {
 
 } // namespace
 
+std::string CycleCapNote() {
+    return "more than " + std::to_string(MaxCycleReads) + " cycles; the first " +
+           std::to_string(MaxCycleReads) + " taken";
+}
+
 RecordingKind RecordingKindOf(const std::string& path) {
     return BaseName(path) == "raw-data.txt" ? RecordingKind::RawData : RecordingKind::ReceiverLog;
 }
@@ -68,8 +73,7 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
     if (skipped != nullptr) {
         *skipped = reader.Lines().Problems();
         if (full) {
-            skipped->push_back("more than " + std::to_string(MaxCycleReads) +
-                               " cycles; the first " + std::to_string(MaxCycleReads) + " taken");
+            skipped->push_back(CycleCapNote());
         }
     }
     return reads;

@@ -20,6 +20,8 @@ RecordingKind RecordingKindOf(const std::string& path);
 // The most reads taken from one recording: 22 hours of a receiver log, 66
 // of raw-data.txt, and what they hold (20 MB at most) stays bounded.
 inline constexpr std::size_t MaxCycleReads = 20000;
+// The line that says a recording held more cycles than that.
+std::string CycleCapNote();
 
 // Every read, in order, each at most maxRead bytes (the cycle reads no more;
 // the rest of a longer read is dropped, so that the next read starts with

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,6 +20,8 @@ namespace {
 constexpr std::size_t LongestLine = 200;
 // How long the daemon may take to greet a new client.
 constexpr double GreetingSeconds = 5.0;
+// How long a connection may take to be made.
+constexpr double ConnectSeconds = 5.0;
 
 bool WriteAll(int fd, std::string_view text) {
     std::size_t sent = 0;
@@ -31,6 +34,58 @@ bool WriteAll(int fd, std::string_view text) {
             return false;
         }
         sent += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Connects fd within the connection time, or gives up with the reason: a
+// host that is gone answers nothing, and the kernel's own retries would keep
+// the bridge from calling again for minutes. A stop request ends the wait.
+bool ConnectWithin(int fd, const addrinfo& address, std::string* reason) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    if (connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) {
+            *reason = std::strerror(errno);
+            return false;
+        }
+        const double deadline = MonotonicSeconds() + ConnectSeconds;
+        for (;;) {
+            const double now = MonotonicSeconds();
+            if (StopRequested()) {
+                *reason = "stopped";
+                return false;
+            }
+            if (now >= deadline) {
+                *reason =
+                    "no answer within " + std::to_string(static_cast<int>(ConnectSeconds)) + " s";
+                return false;
+            }
+            pollfd waiting[2] = {{fd, POLLOUT, 0}, {StopFd(), POLLIN, 0}};
+            const int ready = poll(waiting, 2, static_cast<int>((deadline - now) * 1000.0) + 1);
+            if (ready < 0 && errno != EINTR) {
+                *reason = std::strerror(errno);
+                return false;
+            }
+            if (ready > 0 && waiting[0].revents != 0) {
+                break;
+            }
+        }
+        int failure = 0;
+        socklen_t length = sizeof failure;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0) {
+            *reason = std::strerror(failure != 0 ? failure : errno);
+            return false;
+        }
+    }
+    // Blocking again, as the bridge reads it: only once poll says there is
+    // something.
+    if (fcntl(fd, F_SETFL, flags) != 0) {
+        *reason = std::strerror(errno);
+        return false;
     }
     return true;
 }
@@ -104,6 +159,10 @@ const char* GpsdWatchRequest() {
     return "?WATCH={\"enable\":true,\"nmea\":true};\n";
 }
 
+bool AskGpsd(int fd) {
+    return WriteAll(fd, "?VERSION;\n");
+}
+
 bool ParseGpsdAddress(std::string_view text, std::string* host, std::string* port,
                       std::string* error) {
     std::string_view hostPart = text;
@@ -164,10 +223,9 @@ int ConnectGpsd(const std::string& host, const std::string& port, std::string* e
             reason = std::strerror(errno);
             continue;
         }
-        if (connect(fd, address->ai_addr, address->ai_addrlen) == 0) {
+        if (ConnectWithin(fd, *address, &reason)) {
             break;
         }
-        reason = std::strerror(errno);
         close(fd);
         fd = -1;
     }

@@ -36,10 +36,15 @@ class GpsdLines {
 bool ParseGpsdAddress(std::string_view text, std::string* host, std::string* port,
                       std::string* error);
 
-// Connects to the daemon, waits (a few seconds at most) for its VERSION
+// Connects to the daemon (an address that does not answer within a few
+// seconds counts as unreachable), waits (a few seconds at most) for its VERSION
 // object and sends the watch request. The connected socket, or -1 with a
 // message in error.
 int ConnectGpsd(const std::string& host, const std::string& port, std::string* error);
 
 // The watch request sent to the daemon, with its line end.
 const char* GpsdWatchRequest();
+
+// Asks the connected daemon for its VERSION object, which it answers at any
+// time. False, with errno set, when the request cannot be sent.
+bool AskGpsd(int fd);

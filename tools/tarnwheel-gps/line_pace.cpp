@@ -1,6 +1,6 @@
 #include "line_pace.h"
 
-#include "stop_signal.h"
+#include "input_wait.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,20 +11,11 @@
 
 namespace {
 
-// Longest single wait, so that a stop request is seen soon.
-constexpr double LongestWait = 0.1;
 // The system reads with an interval time-out of 20 ms between bytes (divided
 // by its time scale, never below 1 ms): the pauses between the pieces of a
 // burst stay well inside it, so that a read never ends in mid-burst.
 constexpr double ReaderIntervalSeconds = 0.020;
 constexpr double ShortestReaderInterval = 0.001;
-
-timespec TimespecOf(double seconds) {
-    timespec at{};
-    at.tv_sec = static_cast<time_t>(std::floor(seconds));
-    at.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
-    return at;
-}
 
 } // namespace
 
@@ -35,15 +26,7 @@ double MonotonicSeconds() {
 }
 
 bool SleepUntil(double deadline) {
-    while (!StopRequested()) {
-        const double now = MonotonicSeconds();
-        if (now >= deadline) {
-            return true;
-        }
-        const timespec until = TimespecOf(std::min(deadline, now + LongestWait));
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-    }
-    return false;
+    return WaitForInput(-1, deadline) == WaitResult::DeadlinePassed;
 }
 
 LineWriter::LineWriter(int fd, int baud, double timeScale)

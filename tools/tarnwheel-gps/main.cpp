@@ -2,7 +2,7 @@
 // the pilot at the desk. It flies a route of a program directory, plays back
 // a recording, or passes a real receiver on, writing NMEA into the line that
 // the system opens as its serial port.
-#include "bridge.h"
+#include "bridge_run.h"
 #include "flight_file.h"
 #include "fly.h"
 #include "gpsd_client.h"
@@ -113,7 +113,8 @@ bool OpenLine(const SimOptions& options, SimTerminal* terminal) {
         return false;
     }
     if (!replaced.empty()) {
-        std::printf("replaced the link %s -> %s\n", options.link.c_str(), replaced.c_str());
+        std::printf("replaced the link %s -> %s, put back at the end\n", options.link.c_str(),
+                    replaced.c_str());
     }
     std::printf("receiver on %s, linked as %s\n", terminal->SlavePath().c_str(),
                 options.link.c_str());
@@ -219,22 +220,31 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
 }
 
 // gpsd as the receiver. A daemon that cannot be reached at the start is an
-// error (a wrong address shows at once); one that goes away later is called
-// again every two seconds, while the line to the system stays up.
+// error (a wrong address shows at once); one that goes away later, or falls
+// silent without answering, is called again every two seconds, while the
+// line to the system stays up.
 int RunGpsdBridge(const SimOptions& options, int fd, BridgeRun* run) {
     constexpr double RetrySeconds = 2.0;
     std::string error;
     std::printf("reading gpsd at %s:%s\n", options.gpsdHost.c_str(), options.gpsdPort.c_str());
     for (;;) {
-        const StreamEnd end = run->Pump(fd, true, &error);
+        const StreamEnd end = run->Pump(fd, BridgeInput::Gpsd, &error);
         close(fd);
         if (end == StreamEnd::Stopped) {
             return 0;
         }
-        std::printf("gpsd at %s:%s went away%s%s; calling it again every %.0f s\n",
-                    options.gpsdHost.c_str(), options.gpsdPort.c_str(),
-                    end == StreamEnd::Failed ? ": " : "",
-                    end == StreamEnd::Failed ? error.c_str() : "", RetrySeconds);
+        if (end == StreamEnd::Silent) {
+            std::fprintf(stderr,
+                         "tarnwheel-gps: gpsd at %s:%s sent nothing for %.0f s and did not "
+                         "answer; calling it again every %.0f s\n",
+                         options.gpsdHost.c_str(), options.gpsdPort.c_str(), GpsdSilentSeconds,
+                         RetrySeconds);
+        } else {
+            std::printf("gpsd at %s:%s went away%s%s; calling it again every %.0f s\n",
+                        options.gpsdHost.c_str(), options.gpsdPort.c_str(),
+                        end == StreamEnd::Failed ? ": " : "",
+                        end == StreamEnd::Failed ? error.c_str() : "", RetrySeconds);
+        }
         fd = -1;
         while (fd < 0) {
             if (!SleepUntil(MonotonicSeconds() + RetrySeconds)) {
@@ -260,7 +270,7 @@ int RunDeviceBridge(const SimOptions& options, int fd, BridgeRun* run) {
     EntryIdentity opened{};
     IdentifyEntry(options.input.c_str(), &opened);
     for (;;) {
-        const StreamEnd end = run->Pump(fd, false, &error);
+        const StreamEnd end = run->Pump(fd, BridgeInput::Terminal, &error);
         close(fd);
         if (end == StreamEnd::Stopped) {
             return 0;
@@ -313,7 +323,9 @@ int RunBridgeMode(const SimOptions& options, std::FILE* log) {
                 result = RunDeviceBridge(options, input, &run);
                 input = -1; // closed there
             } else {
-                result = run.Pump(input, false, &error) != StreamEnd::Failed ? 0 : Fail(error);
+                result = run.Pump(input, BridgeInput::Stream, &error) != StreamEnd::Failed
+                             ? 0
+                             : Fail(error);
             }
         }
     }

@@ -1,6 +1,12 @@
 #include "render.h"
 
+#include "frame_workers.h"
+#include "gif_writer.h"
+#include "recorded_pace.h"
 #include "render_backend.h"
+#include "render_folder.h"
+#include "render_run_directory.h"
+#include "render_video.h"
 
 #include "input_lines.h"
 #include "input_quote.h"
@@ -14,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -24,24 +31,17 @@
 #include <system_error>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-// Room for the program directory's path in the program (with the file
-// names it appends).
-constexpr std::size_t ProgramPathRoom = 100;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tarnwheel-gps render: %s\n", message.c_str());
     return 1;
 }
+
+// The GIF shows ten frames a second.
+constexpr int GifDelayCentiseconds = 10;
 
 std::string FrameName(int number) {
     char name[32];
@@ -49,123 +49,8 @@ std::string FrameName(int number) {
     return name;
 }
 
-bool IsFrameName(const std::string& name) {
-    return name.rfind("frame-", 0) == 0 && name.size() > 10 &&
-           name.compare(name.size() - 4, 4, ".png") == 0;
-}
-
-// A fresh directory for the program to run in, in TMPDIR (or /tmp when that
-// path is too long for the program).
-std::string MakeScratchDirectory() {
-    std::string base = "/tmp";
-    if (const char* tmp = std::getenv("TMPDIR");
-        tmp != nullptr && tmp[0] == '/' && std::strlen(tmp) < ProgramPathRoom - 32) {
-        base = tmp;
-    }
-    std::string pattern = base + "/tarnwheel-render-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-        return std::string();
-    }
-    return std::string(buffer.data()) + "/";
-}
-
-// The data files of the directory, without what the program writes in
-// flight: the recording being rendered may be its raw-data.txt, and the
-// pilot's logbook stays as it is.
-bool CopyProgramData(const fs::path& from, const fs::path& to, std::string* error) {
-    std::error_code code;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, code)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || entry.path().extension() != ".txt" ||
-            name == "raw-data.txt" || name == "logbook.txt") {
-            continue;
-        }
-        if (!fs::copy_file(entry.path(), to / name, code)) {
-            *error = "cannot copy " + entry.path().string() + ": " + code.message();
-            return false;
-        }
-    }
-    if (code) {
-        *error = "cannot read " + from.string() + ": " + code.message();
-        return false;
-    }
-    return true;
-}
-
-// status.txt naming the route, from its first point.
-bool WriteRouteStatus(const std::string& scratch, const std::string& route, std::string* error) {
-    wchar_t platformPath[512];
-    if (!PlatformPathFromPosix((scratch + route).c_str(), platformPath, 512)) {
-        *error = "the route's path is too long";
-        return false;
-    }
-    std::FILE* file = std::fopen((scratch + "status.txt").c_str(), "w");
-    if (file == nullptr) {
-        *error = "cannot write the route status";
-        return false;
-    }
-    std::fprintf(file, "Route\n%ls\nNext wpt\n0\n", platformPath);
-    return std::fclose(file) == 0;
-}
-
-// Runs a program found on PATH and waits for it. False when it is not
-// installed or fails; notFound tells which.
-bool RunTool(const std::vector<std::string>& arguments, bool* notFound) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
-    *notFound = spawned == ENOENT;
-    if (spawned != 0) {
-        return false;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// flight.gif, and flight.mp4 when ffmpeg is installed: ten frames a second.
-void MakeAnimations(const fs::path& out, int frames, bool quiet) {
-    bool notFound = false;
-    // Without dithering: the frames have a few colours, and the GIF keeps them
-    // exactly (with dithering convert takes a hundred times longer).
-    std::vector<std::string> convert = {"convert", "-delay",  "10",      "-loop",
-                                        "0",       "+dither", "-colors", "256"};
-    for (int i = 1; i <= frames; ++i) {
-        convert.push_back((out / FrameName(i)).string());
-    }
-    const std::string gif = (out / "flight.gif").string();
-    convert.push_back(gif);
-    if (RunTool(convert, &notFound)) {
-        if (!quiet) {
-            std::printf("animation: %s\n", gif.c_str());
-        }
-    } else {
-        std::fprintf(stderr, "tarnwheel-gps render: %s\n",
-                     notFound ? "no GIF: ImageMagick's convert is not installed"
-                              : "convert could not make the GIF");
-    }
-    const std::string mp4 = (out / "flight.mp4").string();
-    const std::vector<std::string> ffmpeg = {
-        "ffmpeg",     "-y",      "-loglevel", "error",
-        "-framerate", "10",      "-i",        (out / "frame-%04d.png").string(),
-        "-pix_fmt",   "yuv420p", mp4};
-    if (RunTool(ffmpeg, &notFound)) {
-        if (!quiet) {
-            std::printf("video: %s\n", mp4.c_str());
-        }
-    } else if (!notFound) {
-        std::fprintf(stderr, "tarnwheel-gps render: ffmpeg could not make the video\n");
-    }
+bool SaveFrame(const QImage& frame, const fs::path& path) {
+    return frame.save(QString::fromStdString(path.string()), "PNG");
 }
 
 } // namespace
@@ -215,6 +100,85 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
     return true;
 }
 
+namespace {
+
+// Lines of the recording skipped, and cycles past the most taken, on
+// standard error.
+void TellSkipped(const RenderOptions& options, const std::vector<std::string>& skipped) {
+    for (const std::string& line : LimitedMessages(skipped)) {
+        std::fprintf(stderr, "tarnwheel-gps render: %s: %s\n", options.recording.c_str(),
+                     PrintableLine(line).c_str());
+    }
+}
+
+// The reads of the recording; a raw-data.txt at the pace it was flown.
+bool RecordingReads(const RenderOptions& options, std::vector<std::string>* reads,
+                    std::vector<std::string>* summary, std::string* error) {
+    std::FILE* input = std::fopen(options.recording.c_str(), "rb");
+    if (input == nullptr) {
+        *error = "cannot open " + options.recording + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> skipped;
+    *reads = CycleReads(input, options.kind, SerialReadSize, &skipped);
+    std::fclose(input);
+    if (options.kind != RecordingKind::RawData) {
+        TellSkipped(options, skipped);
+        return true;
+    }
+    PacedReads paced = RecordedPace(*reads);
+    *reads = std::move(paced.reads);
+    // The cycles made between the records count towards the most taken.
+    if (reads->size() > MaxCycleReads) {
+        reads->resize(MaxCycleReads);
+        const std::string cut = CycleCapNote();
+        if (std::find(skipped.begin(), skipped.end(), cut) == skipped.end()) {
+            skipped.push_back(cut);
+        }
+    }
+    TellSkipped(options, skipped);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "at the recorded pace: %d records of raw data, with the %d cycles between them "
+                  "interpolated at the recording's GGA times",
+                  paced.records, paced.interpolated);
+    summary->push_back(line);
+    if (paced.gapsLeft > 0) {
+        std::snprintf(line, sizeof line,
+                      "%d gaps between records not flown (longer than %.0f s, or a record "
+                      "without a fix): the next record follows at once",
+                      paced.gapsLeft, LongestFilledGapSeconds);
+        summary->push_back(line);
+    }
+    return true;
+}
+
+// Frames, animations and the summary of an earlier rendering would mix with
+// this one's.
+void RemoveEarlierRendering(const fs::path& out) {
+    std::error_code code;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out, code)) {
+        const std::string name = entry.path().filename().string();
+        if (IsRenderedFileName(name) && name != RenderSummaryName && name != "logbook.txt" &&
+            name != "raw-data.txt" && name != "status.txt") {
+            fs::remove(entry.path(), code);
+        }
+    }
+}
+
+bool WriteSummary(const fs::path& path, const std::vector<std::string>& summary) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    for (const std::string& line : summary) {
+        std::fprintf(file, "%s\n", line.c_str());
+    }
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
 int RunRender(const RenderOptions& options, int argc, char** argv) {
     std::string refusal;
     if (!InputLines().Open(options.recording, "an NMEA recording", InputContent::Recording,
@@ -222,17 +186,11 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         Fail(refusal);
         return 2;
     }
-    std::FILE* input = std::fopen(options.recording.c_str(), "rb");
-    if (input == nullptr) {
-        return Fail("cannot open " + options.recording + ": " + std::strerror(errno));
-    }
-    std::vector<std::string> skipped;
-    const std::vector<std::string> reads =
-        CycleReads(input, options.kind, SerialReadSize, &skipped);
-    std::fclose(input);
-    for (const std::string& line : LimitedMessages(skipped)) {
-        std::fprintf(stderr, "tarnwheel-gps render: %s: %s\n", options.recording.c_str(),
-                     PrintableLine(line).c_str());
+    std::vector<std::string> reads;
+    std::vector<std::string> summary;
+    std::string error;
+    if (!RecordingReads(options, &reads, &summary, &error)) {
+        return Fail(error);
     }
     if (!fs::is_directory(options.directory)) {
         return Fail("no program directory " + options.directory);
@@ -243,23 +201,20 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
     }
 
     const fs::path out(options.out);
+    if (!OutputFolderAllowed(out, options.directory, options.recording, &error)) {
+        return Fail(error);
+    }
     std::error_code code;
     fs::create_directories(out, code);
     if (!fs::is_directory(out)) {
         return Fail("cannot make " + options.out);
     }
-    // Frames of an earlier rendering would join this one's animation.
-    for (const fs::directory_entry& entry : fs::directory_iterator(out, code)) {
-        if (IsFrameName(entry.path().filename().string())) {
-            fs::remove(entry.path(), code);
-        }
-    }
+    RemoveEarlierRendering(out);
 
     const std::string scratch = MakeScratchDirectory();
     if (scratch.empty()) {
         return Fail("cannot make a directory to run the program in");
     }
-    std::string error;
     if (!CopyProgramData(options.directory, scratch, &error) ||
         (!options.route.empty() && !WriteRouteStatus(scratch, options.route, &error))) {
         fs::remove_all(scratch, code);
@@ -280,15 +235,30 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
 
+    // Each frame is saved and added to the GIF on worker threads while the
+    // program draws the next.
+    GifWriter gif;
+    const fs::path gifPath = out / "flight.gif";
+    FrameWorkers savers(FrameWorkers::SaverThreads(), [&out](const QImage& frame, int number) {
+        return SaveFrame(frame, out / FrameName(number));
+    });
+    FrameWorkers animator(1, [&gif, &gifPath](const QImage& frame, int number) {
+        if (number == 1 &&
+            !gif.Open(gifPath.string(), frame.width(), frame.height(), GifDelayCentiseconds)) {
+            return false;
+        }
+        return gif.Add(frame);
+    });
     int frames = 0;
-    bool saved = true;
     int exitCode = 0;
     {
         RenderBackend backend(programPath, reads);
         backend.cycleDrawn = [&](const QImage& frame) {
             ++frames;
-            const std::string path = (out / FrameName(frames)).string();
-            saved = frame.save(QString::fromStdString(path), "PNG") && saved;
+            savers.Add(frame, frames);
+            if (options.animation) {
+                animator.Add(frame, frames);
+            }
         };
         backend.boxShown = [](const std::wstring& caption, const std::wstring& text) {
             std::fprintf(stderr, "tarnwheel-gps render: the program says \"%ls\" (%ls)\n",
@@ -297,10 +267,27 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         wchar_t commandLine[] = L"";
         exitCode = WinMain(nullptr, nullptr, commandLine, 1);
     }
+    const bool saved = savers.Finish();
+    const bool animated = animator.Finish() && frames > 0 && options.animation && gif.Finish();
 
+    char line[512];
+    std::snprintf(line, sizeof line, "%d frames in %s (%zu reads of %s)", frames,
+                  options.out.c_str(), reads.size(), options.recording.c_str());
+    summary.insert(summary.begin(), line);
+    {
+        std::ifstream lines(fs::path(scratch) / "logbook.txt");
+        for (std::string entry; std::getline(lines, entry);) {
+            summary.push_back("logbook: " + entry);
+        }
+    }
     // What the program wrote of the rendered flight goes with its frames:
     // the logbook, the raw data and the route status (whose route path names
-    // the run's copy of the route file).
+    // the run's copy of the route file), after the summary that marks the
+    // folder as a rendering's.
+    if (!WriteSummary(out / RenderSummaryName, summary)) {
+        fs::remove_all(scratch, code);
+        return Fail("cannot write " + (out / RenderSummaryName).string());
+    }
     for (const char* name : {"logbook.txt", "raw-data.txt", "status.txt"}) {
         const fs::path written = fs::path(scratch) / name;
         if (fs::exists(written)) {
@@ -319,15 +306,37 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
                                  : "the program ran no cycle (is port.txt there?)");
     }
     if (!options.quiet) {
-        std::printf("%d frames in %s (%zu reads of %s)\n", frames, options.out.c_str(),
-                    reads.size(), options.recording.c_str());
-        std::ifstream lines(out / "logbook.txt");
-        for (std::string line; std::getline(lines, line);) {
-            std::printf("logbook: %s\n", line.c_str());
+        for (const std::string& entry : summary) {
+            std::printf("%s\n", entry.c_str());
         }
     }
-    if (options.animation) {
-        MakeAnimations(out, frames, options.quiet);
+    if (!options.animation) {
+        return 0;
     }
-    return 0;
+    int status = 0;
+    if (animated) {
+        if (!options.quiet) {
+            std::printf("animation: %s\n", gifPath.c_str());
+        }
+    } else {
+        status = Fail("no GIF made: " + gif.Error());
+    }
+    std::string videoError;
+    switch (MakeVideo(out, &videoError)) {
+    case VideoResult::Made:
+        if (!options.quiet) {
+            std::printf("video: %s\n", (out / "flight.mp4").c_str());
+        }
+        break;
+    case VideoResult::NoFfmpeg:
+        if (!options.quiet) {
+            std::printf("no video: ffmpeg is not installed\n");
+        }
+        break;
+    case VideoResult::Failed:
+        status = Fail("no video made: ffmpeg could not make flight.mp4" +
+                      (videoError.empty() ? std::string() : " (" + videoError + ")"));
+        break;
+    }
+    return status;
 }

@@ -29,6 +29,23 @@ std::string LinkTarget(const std::string& path) {
     return length < 0 ? std::string() : std::string(target, static_cast<std::size_t>(length));
 }
 
+// Makes path a symbolic link to target: a new link beside it, then renamed
+// over it, so that the path is never missing or half made for a reader.
+bool PlaceLink(const std::string& path, const std::string& target) {
+    const std::string fresh = path + ".tarnwheel-gps." + std::to_string(getpid());
+    unlink(fresh.c_str());
+    if (symlink(target.c_str(), fresh.c_str()) != 0) {
+        return false;
+    }
+    if (rename(fresh.c_str(), path.c_str()) != 0) {
+        const int failure = errno;
+        unlink(fresh.c_str());
+        errno = failure;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SimTerminal::~SimTerminal() {
@@ -79,20 +96,13 @@ bool SimTerminal::Link(const std::string& path, std::string* replaced, std::stri
         *error = SystemError("cannot look at " + path);
         return false;
     }
-    // A new link beside it, then renamed over it: the path is never missing
-    // or half made for a reader.
-    const std::string fresh = path + ".tarnwheel-gps." + std::to_string(getpid());
-    unlink(fresh.c_str());
-    if (symlink(slavePath_.c_str(), fresh.c_str()) != 0) {
+    if (!PlaceLink(path, slavePath_)) {
         *error = SystemError("cannot create the link " + path);
-        return false;
-    }
-    if (rename(fresh.c_str(), path.c_str()) != 0) {
-        *error = SystemError("cannot create the link " + path);
-        unlink(fresh.c_str());
         return false;
     }
     linkPath_ = path;
+    replacedLink_ = !replaced->empty();
+    replacedTarget_ = *replaced;
     return true;
 }
 
@@ -101,9 +111,14 @@ void SimTerminal::Unlink() {
         return;
     }
     if (LinkTarget(linkPath_) == slavePath_) {
-        unlink(linkPath_.c_str());
+        // Put back in one rename: the path is never missing in between.
+        if (!replacedLink_ || !PlaceLink(linkPath_, replacedTarget_)) {
+            unlink(linkPath_.c_str());
+        }
     }
     linkPath_.clear();
+    replacedLink_ = false;
+    replacedTarget_.clear();
 }
 
 bool SimTerminal::LineWasRead() {

@@ -18,10 +18,12 @@ class SimTerminal {
     // not block: what nobody reads is lost.
     bool Open(std::string* error);
     // Makes path a symbolic link to the slave side. An existing symbolic
-    // link there is replaced (replaced says to what it pointed); anything
-    // else at path is left alone and refused.
+    // link there is replaced (replaced says to what it pointed) and put
+    // back by Unlink; anything else at path is left alone and refused.
     bool Link(const std::string& path, std::string* replaced, std::string* error);
-    // Removes the link, if it still points to this terminal.
+    // Takes the link away, if it still points to this terminal: the link it
+    // replaced is put back as it was, or none is left. A link that points
+    // elsewhere since is somebody else's and stays.
     void Unlink();
     // Whether the other side has taken bytes from the line (read or purged
     // them) since the last call: the bytes waiting for it are fewer than
@@ -41,5 +43,7 @@ class SimTerminal {
     int slave_ = -1;
     std::string slavePath_;
     std::string linkPath_;
+    bool replacedLink_ = false;
+    std::string replacedTarget_; // what that link pointed to, as it was written
     int waitingBefore_ = 0;
 };

@@ -1,23 +1,17 @@
 #include "platform/qt/device_window.h"
 
-#include "platform/qt/icon_image.h"
+#include "platform/qt/client_area.h"
+#include "platform/qt/window_destroy_filter.h"
 #include "platform/win_ui.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -30,10 +24,6 @@ constexpr int DoneButtonLeft = 208;
 constexpr int DoneButtonTop = 3;
 constexpr int DoneButtonWidth = 28;
 constexpr int DoneButtonHeight = 20;
-
-// Room left above the window for a window manager's title bar when the zoom
-// is chosen.
-constexpr int TitleBarAllowance = 32;
 
 // The commands of the template's buttons, which keys give as well.
 constexpr int StartCommand = 4002;
@@ -58,17 +48,6 @@ QString TextOf(const wchar_t* text) {
 
 } // namespace
 
-int DialogUnitsToPixelsX(int units) {
-    return static_cast<int>(std::lround(units * 1.5));
-}
-int DialogUnitsToPixelsY(int units) {
-    return static_cast<int>(std::lround(units * 1.625));
-}
-
-int DeviceZoomFor(int availableHeight) {
-    return std::max(1, (availableHeight - TitleBarAllowance) / DeviceScreenHeight);
-}
-
 int CommandForKey(int key) {
     switch (key) {
     case Qt::Key_Plus:
@@ -84,214 +63,6 @@ int CommandForKey(int key) {
         return 0;
     }
 }
-
-int FittingPixelSize(const QFont& font, int preferred, int width, const QStringList& texts) {
-    int size = preferred;
-    for (; size > 1; --size) {
-        QFont sized = font;
-        sized.setPixelSize(size);
-        const QFontMetrics metrics(sized);
-        bool fits = true;
-        for (const QString& text : texts) {
-            // The advance, or the ink where a glyph reaches beyond it.
-            const int extent =
-                std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
-            fits = fits && extent < width;
-        }
-        if (fits) {
-            break;
-        }
-    }
-    return size;
-}
-
-// The dialog's client area: the raster, every pixel a zoom x zoom square,
-// kept sharp. The squares are copied out by plain loops into an image of
-// the window's size, which is drawn unscaled in bands of a few rows: Qt's
-// raster engine hands a draw of many rows (about a hundred spans) to its GUI
-// thread pool, waking its worker threads on every repaint, while a band this
-// narrow stays on the calling thread.
-//
-// Only what changed is presented: the raster is compared with a copy of what
-// was shown last, and in each band only the rectangle around the pixels that
-// differ is copied out and repainted. The buttons on top of the view (whose
-// rounded corners show the view) are repainted only when that rectangle
-// reaches them, and a message that drew nothing repaints nothing (nor
-// compares).
-class DeviceWindow::ClientArea : public QWidget {
-  public:
-    ClientArea(QWidget* parent, const RasterSurface& raster, int zoom)
-        : QWidget(parent), raster_(raster), zoom_(zoom) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        if (zoom_ > 1) {
-            shown_ = QImage(raster.Width() * zoom_, raster.Height() * zoom_, QImage::Format_RGB32);
-        }
-    }
-
-    // The raster may have been drawn on: what changed is shown at the next
-    // paint.
-    void RasterChanged() {
-        if (!primed_) {
-            Prime();
-            update();
-            return;
-        }
-        if (raster_.Writes() == shownWrites_) {
-            return;
-        }
-        shownWrites_ = raster_.Writes();
-        const QImage& image = raster_.Image();
-        const int width = ShownWidth(image);
-        const int height = ShownHeight(image);
-        // Band by band, the smallest rectangle holding the pixels that differ.
-        for (int top = 0; top < height; top += BandRows) {
-            const int rows = height - top < BandRows ? height - top : BandRows;
-            const QRect changed = ChangeInBand(image, width, top, rows);
-            if (!changed.isNull()) {
-                Present(image, changed);
-                update(changed.x() * zoom_, changed.y() * zoom_, changed.width() * zoom_,
-                       changed.height() * zoom_);
-            }
-        }
-    }
-
-  protected:
-    // Only the bands that the paint needs: the labels on top of the view
-    // repaint the part of it under them whenever their text changes.
-    void paintEvent(QPaintEvent* event) override {
-        if (!primed_) {
-            Prime();
-        }
-        const QImage& image = zoom_ > 1 ? shown_ : raster_.Image();
-        const QRect whole(0, 0, image.width(), image.height());
-        QPainter painter(this);
-        for (const QRect& rect : event->region()) {
-            const QRect needed = rect & whole;
-            for (int top = needed.top(); top <= needed.bottom();) {
-                const int bandEnd = (top / BandRows + 1) * BandRows;
-                const int rows = (bandEnd <= needed.bottom() ? bandEnd : needed.bottom() + 1) - top;
-                painter.drawImage(QPoint(needed.left(), top), image,
-                                  QRect(needed.left(), top, needed.width(), rows));
-                top += rows;
-            }
-        }
-    }
-
-  private:
-    int ShownWidth(const QImage& image) const {
-        return image.width() < raster_.Width() ? image.width() : raster_.Width();
-    }
-    int ShownHeight(const QImage& image) const {
-        return image.height() < raster_.Height() ? image.height() : raster_.Height();
-    }
-
-    // The whole raster copied out, and kept as what is shown.
-    void Prime() {
-        const QImage& image = raster_.Image();
-        last_ = image.copy();
-        shownWrites_ = raster_.Writes();
-        Present(image, QRect(0, 0, ShownWidth(image), ShownHeight(image)));
-        primed_ = true;
-    }
-
-    // The smallest rectangle holding the pixels of the rows that differ from
-    // what was shown; null when none does. Rows are compared whole, the ends
-    // of a changed row found a chunk of pixels at a time.
-    QRect ChangeInBand(const QImage& image, int width, int top, int rows) const {
-        const auto* now = reinterpret_cast<const QRgb*>(image.constBits());
-        const auto* was = reinterpret_cast<const QRgb*>(last_.constBits());
-        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
-        constexpr int Chunk = 8;
-        constexpr std::size_t ChunkBytes = Chunk * sizeof(QRgb);
-        int first = width;
-        int last = -1;
-        int firstRow = -1;
-        int lastRow = -1;
-        for (int y = top; y < top + rows; ++y) {
-            const QRgb* a = now + y * stride;
-            const QRgb* b = was + y * keptStride;
-            if (std::memcmp(a, b, rowBytes) == 0) {
-                continue;
-            }
-            int x = 0;
-            while (x + Chunk <= first && x + Chunk <= width &&
-                   std::memcmp(a + x, b + x, ChunkBytes) == 0) {
-                x += Chunk;
-            }
-            while (x < first && a[x] == b[x]) {
-                ++x;
-            }
-            first = x < first ? x : first;
-            x = width;
-            while (x - Chunk > last && x - Chunk >= 0 &&
-                   std::memcmp(a + x - Chunk, b + x - Chunk, ChunkBytes) == 0) {
-                x -= Chunk;
-            }
-            while (x - 1 > last && a[x - 1] == b[x - 1]) {
-                --x;
-            }
-            last = x - 1 > last ? x - 1 : last;
-            firstRow = firstRow < 0 ? y : firstRow;
-            lastRow = y;
-        }
-        return lastRow < 0 ? QRect() : QRect(QPoint(first, firstRow), QPoint(last, lastRow));
-    }
-
-    // Keeps a part of the raster as shown and copies it out at the zoom.
-    void Present(const QImage& image, const QRect& part) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.constBits());
-        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        auto* kept = reinterpret_cast<QRgb*>(last_.bits());
-        const qsizetype keptStride = last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        const auto bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::memcpy(kept + y * keptStride + part.left(), source + y * stride + part.left(),
-                        bytes);
-        }
-        if (zoom_ > 1) {
-            Replicate(source, stride, part);
-        }
-    }
-
-    void Replicate(const QRgb* raster, qsizetype rasterStride, const QRect& part) {
-        auto* shown = reinterpret_cast<QRgb*>(shown_.bits());
-        const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-        const int columns = part.width();
-        const auto rowBytes = static_cast<std::size_t>(columns * zoom_) * sizeof(QRgb);
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            const QRgb* source = raster + y * rasterStride + part.left();
-            QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride + part.left() * zoom_;
-            if (zoom_ == 2) {
-                for (int x = 0; x < columns; ++x) {
-                    first[2 * x] = source[x];
-                    first[2 * x + 1] = source[x];
-                }
-            } else {
-                for (int x = 0; x < columns; ++x) {
-                    for (int k = 0; k < zoom_; ++k) {
-                        first[x * zoom_ + k] = source[x];
-                    }
-                }
-            }
-            for (int k = 1; k < zoom_; ++k) {
-                std::memcpy(first + k * stride, first, rowBytes);
-            }
-        }
-    }
-
-    static constexpr int BandRows = 16;
-
-    const RasterSurface& raster_;
-    int zoom_;
-    QImage shown_;
-    // The raster as it was last shown.
-    QImage last_;
-    // The raster's count of drawing calls when it was last compared.
-    std::uint64_t shownWrites_ = 0;
-    bool primed_ = false;
-};
 
 DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster,
                            int zoom, DeviceWindowEvents events)
@@ -315,16 +86,24 @@ DeviceWindow::DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSur
     SetCaption(TextOf(dialogTemplate.caption));
 
     // The window system's requests to paint (the window shown or uncovered)
-    // reach the top-level window as expose events.
+    // reach the top-level window as expose events; its destruction by
+    // another X client only as a native event.
     create();
     windowHandle()->installEventFilter(this);
+    destroyFilter_ = std::make_unique<WindowDestroyFilter>(winId(), [this] {
+        if (events_.destroyed) {
+            events_.destroyed();
+        }
+    });
 }
+
+DeviceWindow::~DeviceWindow() = default;
 
 bool DeviceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         for (auto kept = hiddenTexts_.begin(); kept != hiddenTexts_.end(); ++kept) {
             if (Control(kept->first) == watched) {
-                static_cast<QLineEdit*>(watched)->setText(kept->second);
+                static_cast<QLineEdit*>(watched)->setText(QString::fromStdWString(kept->second));
                 hiddenTexts_.erase(kept);
                 break;
             }
@@ -422,24 +201,41 @@ QWidget* DeviceWindow::Control(int controlId) const {
 
 bool DeviceWindow::SetControlText(int controlId, const QString& text) {
     QWidget* control = Control(controlId);
+    // A text set again as it was changes nothing on the screen, and asks
+    // for no repaint.
     if (auto* button = qobject_cast<QPushButton*>(control)) {
-        button->setText(text);
+        if (button->text() != text) {
+            button->setText(text);
+        }
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         // A hidden edit (the panel that shows each cycle's received text)
         // keeps its text until it is shown: setText lays the whole text out,
         // most of what a cycle costs in the window.
         if (edit->isHidden()) {
-            hiddenTexts_[controlId] = text;
+            hiddenTexts_[controlId] = text.toStdWString();
         } else {
             hiddenTexts_.erase(controlId);
             edit->setText(text);
         }
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
+        if (label->text() != text) {
+            label->setText(text);
+        }
     } else {
         return false;
     }
     return true;
+}
+
+bool DeviceWindow::SetControlText(int controlId, const wchar_t* text) {
+    // The hidden panel's text is kept as it came, converted only when it is
+    // shown or asked for: the whole received text, every cycle.
+    auto* edit = qobject_cast<QLineEdit*>(Control(controlId));
+    if (edit != nullptr && edit->isHidden()) {
+        hiddenTexts_[controlId].assign(text);
+        return true;
+    }
+    return SetControlText(controlId, QString::fromWCharArray(text));
 }
 
 QString DeviceWindow::ControlText(int controlId) const {
@@ -449,7 +245,9 @@ QString DeviceWindow::ControlText(int controlId) const {
     }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         const auto kept = hiddenTexts_.find(controlId);
-        return kept != hiddenTexts_.end() && edit->isHidden() ? kept->second : edit->text();
+        return kept != hiddenTexts_.end() && edit->isHidden()
+                   ? QString::fromStdWString(kept->second)
+                   : edit->text();
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         return label->text();
@@ -506,8 +304,4 @@ void DeviceWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && events_.shown) {
         events_.shown();
     }
-}
-
-QIcon IconFromImage(const IconImage& image) {
-    return QIcon(QPixmap::fromImage(ImageFromIcon(image)));
 }

@@ -6,48 +6,27 @@
 // on top of it.
 #pragma once
 
+#include "platform/qt/device_screen.h"
 #include "platform/qt/raster_surface.h"
 #include "platform/win_resources.h"
 
-#include <QIcon>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 
+class ClientArea;
 class QLabel;
 class QPushButton;
-
-// The device screen and its parts, in device pixels.
-inline constexpr int DeviceScreenWidth = 240;
-inline constexpr int DeviceScreenHeight = 320;
-inline constexpr int NavigationBarHeight = 26;
-inline constexpr int MenuBarHeight = 26;
-inline constexpr int ClientAreaWidth = DeviceScreenWidth;
-inline constexpr int ClientAreaHeight = DeviceScreenHeight - NavigationBarHeight - MenuBarHeight;
-
-// Dialog units to device pixels, as the platform converts them for the
-// dialog font ("Tahoma" 8 points): 3/2 pixel across, 13/8 pixel down,
-// rounded to the nearest pixel.
-int DialogUnitsToPixelsX(int units);
-int DialogUnitsToPixelsY(int units);
-
-// The zoom for a screen whose available height is the given number of
-// pixels: the largest whole zoom at which the device screen and a window
-// manager's title bar fit, at least 1.
-int DeviceZoomFor(int availableHeight);
+class WindowDestroyFilter;
 
 // The command a key gives, as the dialog's buttons do: + (or =) zoom in,
 // - zoom out, on the main keyboard or the keypad; S Start, R Route. 0 for
 // any other key.
 int CommandForKey(int key);
-
-// The pixel size of the font for a static control of the given pixel width:
-// the largest, up to preferred, in which each of the widest texts the
-// control shows fits with a pixel to spare.
-int FittingPixelSize(const QFont& font, int preferred, int width, const QStringList& texts);
 
 // What the window reports to its dialog.
 struct DeviceWindowEvents {
@@ -56,16 +35,20 @@ struct DeviceWindowEvents {
     // The window system asked for the window to be painted.
     std::function<void()> paintRequest;
     std::function<void()> shown;
+    // Another X client destroyed the window.
+    std::function<void()> destroyed;
 };
 
 class DeviceWindow : public QWidget {
   public:
     DeviceWindow(const DialogTemplate& dialogTemplate, const RasterSurface& raster, int zoom,
                  DeviceWindowEvents events);
+    ~DeviceWindow() override;
 
     int Zoom() const { return zoom_; }
     // False when the dialog has no control with that identifier.
     bool SetControlText(int controlId, const QString& text);
+    bool SetControlText(int controlId, const wchar_t* text);
     QString ControlText(int controlId) const;
     QWidget* Control(int controlId) const;
     void SetCaption(const QString& caption);
@@ -84,8 +67,6 @@ class DeviceWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    class ClientArea;
-
     void BuildNavigationBar();
     void BuildControl(const DialogItemTemplate& item);
     QFont ControlFont(int pixelSize, bool bold) const;
@@ -96,9 +77,7 @@ class DeviceWindow : public QWidget {
     ClientArea* clientArea_ = nullptr;
     std::map<int, QWidget*> controls_;
     // Texts of hidden edits, set on them when they are shown.
-    std::map<int, QString> hiddenTexts_;
+    std::map<int, std::wstring> hiddenTexts_;
     bool closeAllowed_ = false;
+    std::unique_ptr<WindowDestroyFilter> destroyFilter_;
 };
-
-// The 16-colour icon as a window icon; palette index 0 is transparent.
-QIcon IconFromImage(const IconImage& image);

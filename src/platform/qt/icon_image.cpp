@@ -2,6 +2,8 @@
 
 #include "platform/win_gdi.h"
 
+#include <QPixmap>
+
 namespace {
 
 // The palette index of one pixel of an icon row (a hexadecimal digit), or -1.
@@ -38,4 +40,8 @@ QImage ImageFromIcon(const IconImage& image) {
         }
     }
     return pixels;
+}
+
+QIcon IconFromImage(const IconImage& image) {
+    return QIcon(QPixmap::fromImage(ImageFromIcon(image)));
 }

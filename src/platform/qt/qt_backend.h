@@ -5,7 +5,9 @@
 // SIGTERM, SIGINT and SIGHUP reach the dialog as a close request; when the
 // process is made to exit while the dialog runs (Qt does so when the X
 // display goes away), the dialog still gets its close request first, and
-// the exit code is LostDisplayExitCode.
+// the exit code is LostDisplayExitCode. So it is when another X client
+// destroys the window: the dialog gets a close request and ends, and the
+// run returns LostDisplayExitCode.
 #pragma once
 
 #include "platform/backend.h"
@@ -90,7 +92,8 @@ class QtBackend : public PlatformBackend {
     int Zoom() const;
 
     // Every message but WM_INITDIALOG reaches the dialog procedure through
-    // this queue, one per turn of the event loop (nested loops included).
+    // this queue, one per turn of the event loop (nested loops included); a
+    // timer tick with nothing waiting before it is delivered in its own turn.
     void Queue(UINT message, WPARAM wParam, LPARAM lParam);
     bool IsQueued(UINT message, WPARAM wParam) const;
     void ScheduleDelivery();
@@ -115,6 +118,7 @@ class QtBackend : public PlatformBackend {
     bool running_ = false;
     bool ended_ = false;        // EndDialog came: no further boxes
     bool endRequested_ = false; // a signal came before the dialog ran
+    bool windowLost_ = false;   // another X client destroyed the window
     INT_PTR endCode_ = 0;
     bool startRefused_ = false;
 

@@ -1,0 +1,67 @@
+#include "data_export.h"
+
+#include "map_data.h"
+#include "own_files.h"
+#include "program_files.h"
+#include "waypoint_gpx.h"
+#include "zone_export.h"
+
+namespace {
+
+std::string Counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+} // namespace
+
+ToolReport ExportDirectoryData(const std::string& directory, const std::string& waypointsPath,
+                               const std::string& zonesPath) {
+    ToolReport report;
+    for (const std::string* path : {&waypointsPath, &zonesPath}) {
+        if (!path->empty() && IsOwnFile(directory, *path)) {
+            report.ok = false;
+            report.refused = true;
+            report.error = OwnFileRefusal(*path);
+            return report;
+        }
+    }
+    MapData data;
+    if (!LoadMapData(directory, &data, &report.error)) {
+        report.ok = false;
+        return report;
+    }
+    if (!waypointsPath.empty()) {
+        if (!ReplaceFile(waypointsPath, GpxOfWaypoints(data), &report.error)) {
+            report.ok = false;
+            return report;
+        }
+        std::size_t routes = 0;
+        for (const MapRoute& route : data.routes) {
+            if (route.points.empty()) {
+                report.changes.push_back(route.file + ": left out: it " + route.refusal);
+            } else {
+                ++routes;
+            }
+        }
+        report.summaries.push_back(
+            waypointsPath + ": " + Counted(data.waypoints.size(), "waypoint") + ", " +
+            Counted(routes, "route") + (data.hasWaypointFile ? "" : " (no waypoints.txt)"));
+    }
+    if (!zonesPath.empty()) {
+        const std::string text = IsKmlName(zonesPath) ? KmlOfZones(data) : GeoJsonOfZones(data);
+        if (!ReplaceFile(zonesPath, text, &report.error)) {
+            report.ok = false;
+            return report;
+        }
+        std::size_t written = 0;
+        for (const MapZone& zone : data.zones) {
+            if (zone.vertices.empty()) {
+                report.changes.push_back("zone " + zone.name + ": left out: it has no vertex");
+            } else {
+                ++written;
+            }
+        }
+        report.summaries.push_back(zonesPath + ": " + Counted(written, "zone"));
+    }
+    return report;
+}

@@ -1,0 +1,36 @@
+// OurAirports' runways.csv as the importers use it: every open runway whose
+// two thresholds are surveyed, found by its airport's ident or by where it
+// lies.
+#pragma once
+
+#include "geodesy.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SurveyedRunway {
+    std::string airport; // airport_ident
+    std::string name;    // "08/26" from le_ident and he_ident
+    double lengthFeet;   // length_ft, else the distance between the thresholds
+    GeoPoint end[2];     // the low and the high end's threshold
+    GeoPoint middle;     // halfway between the thresholds
+    double heading;      // degrees true from the low end to the high end
+};
+
+struct RunwayTable {
+    std::vector<SurveyedRunway> runways;
+    std::unordered_map<std::string, std::vector<int>> byAirport;
+    std::unordered_map<long long, std::vector<int>> byCell; // of the middles
+    int read = 0;                                           // records read
+    int closed = 0;                                         // closed, never used
+    int unsurveyed = 0;                                     // open, without both thresholds
+};
+
+// Reads the text of runways.csv. False, with the reason in *error, when its
+// header lacks a column the matching needs.
+bool ReadRunwayTable(const std::string& text, RunwayTable* table, std::string* error);
+
+// The indices of the runways whose middle may lie within the distance of a
+// point (a superset: the caller measures).
+std::vector<int> RunwaysAround(const RunwayTable& table, GeoPoint point, double metres);

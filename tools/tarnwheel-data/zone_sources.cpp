@@ -1,0 +1,87 @@
+#include "zone_sources.h"
+
+#include <cstdlib>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr std::size_t FixedZoneFields = 7;
+
+std::vector<std::string> SpaceFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at <= line.size()) {
+        const std::size_t space = std::min(line.find(' ', at), line.size());
+        fields.push_back(line.substr(at, space - at));
+        at = space + 1;
+    }
+    return fields;
+}
+
+bool Number(const std::string& text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+} // namespace
+
+bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline) {
+    outline->clear();
+    const std::vector<std::string> fields = SpaceFields(line);
+    if (fields.size() < FixedZoneFields + 2 || (fields.size() - FixedZoneFields) % 2 != 0) {
+        return false;
+    }
+    for (std::size_t k = FixedZoneFields; k < fields.size(); k += 2) {
+        GeoPoint point{};
+        if (!Number(fields[k], &point.latitude) || !Number(fields[k + 1], &point.longitude)) {
+            return false;
+        }
+        outline->push_back(point);
+    }
+    return true;
+}
+
+std::string ZoneLineFromNearest(const std::string& line, const FlightDistance& distance) {
+    std::vector<GeoPoint> outline;
+    if (!distance || !ZoneLineOutline(line, &outline)) {
+        return line;
+    }
+    std::size_t nearest = 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const double metres = distance(outline[k]);
+        if (metres < least) {
+            least = metres;
+            nearest = k;
+        }
+    }
+    const std::vector<std::string> fields = SpaceFields(line);
+    std::string turned = fields[0];
+    for (std::size_t k = 1; k < FixedZoneFields; ++k) {
+        turned += " " + fields[k];
+    }
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const std::size_t k = FixedZoneFields + 2 * ((nearest + i) % outline.size());
+        turned += " " + fields[k] + " " + fields[k + 1];
+    }
+    return turned;
+}
+
+std::vector<std::string> AirspaceIds(const std::vector<Airspace>& airspaces) {
+    std::vector<std::string> ids;
+    std::map<std::string, int> seen;
+    for (const Airspace& airspace : airspaces) {
+        std::string id =
+            airspace.name.empty() ? "ZONE" + std::to_string(airspace.line) : airspace.name;
+        for (char& c : id) {
+            if (c == '\t' || c == '\n' || c == '\r') {
+                c = ' ';
+            }
+        }
+        const int count = ++seen[id];
+        ids.push_back(count == 1 ? id : id + "#" + std::to_string(count));
+    }
+    return ids;
+}
