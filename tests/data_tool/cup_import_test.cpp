@@ -49,7 +49,11 @@ TEST(CupFields, CoordinatesAndUnits) {
     const struct {
         const char* text;
         double expected;
-    } lengths[] = {{"1200.0m", 1200.0}, {"0.5nm", 0.5 * 1852.0}, {"0.7ml", 0.7 * 1609.344}};
+    } lengths[] = {{"1200.0m", 1200.0},
+                   {"0.5nm", 0.5 * 1852.0},
+                   {"0.7ml", 0.7 * 1609.344},
+                   {"3900ft", 3900.0 * 0.3048},
+                   {"2950.5 FT", 2950.5 * 0.3048}};
     for (const auto& row : lengths) {
         std::optional<double> metres;
         EXPECT_TRUE(ParseCupLength(row.text, &metres)) << row.text;
@@ -72,6 +76,41 @@ TEST(CupFields, StyleBeyondAnIntIsNoStyle) {
             row.field + "\n");
         ASSERT_EQ(cup.waypoints.size(), 1u) << row.field;
         EXPECT_EQ(cup.waypoints[0].style, row.style) << row.field;
+    }
+}
+
+// The header's names place the columns, in any order and in any case; a
+// file without a header has them in the standard order.
+TEST(CupColumns, ByTheHeadersNamesOrInTheStandardOrder) {
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"standard header",
+         "name,code,country,lat,lon,elev,style,rwdir,rwlen,rwwidth,freq,desc,userdata,pics\n"
+         "\"Saanen, Gstaad\",LSGK,CH,4629.100N,00715.000E,1008.0m,5,80,1400m,30m,,,,\n"},
+        {"no header", "\"Saanen, Gstaad\",LSGK,CH,4629.100N,00715.000E,1008.0m,5,80,1400m\n"},
+        {"another order",
+         "code,lat,lon,Name,rwlen,rwdir,style,elev,desc\n"
+         "LSGK,4629.100N,00715.000E,\"Saanen, Gstaad\",1400m,80,5,1008.0m,\"Paved\"\n"},
+        {"header in capitals, runway in feet",
+         "CODE,NAME,LAT,LON,ELEV,STYLE,RWDIR,RWLEN\n"
+         "LSGK,\"Saanen, Gstaad\",4629.100N,00715.000E,1008.0m,5,80,4593.175853ft\n"},
+    };
+    for (const auto& file : files) {
+        const CupFile cup = ReadCup(file.text);
+        ASSERT_EQ(cup.waypoints.size(), 1u) << file.name;
+        EXPECT_TRUE(cup.refused.empty()) << file.name << ": " << cup.refused[0];
+        const CupWaypoint& point = cup.waypoints[0];
+        EXPECT_EQ(point.name, "Saanen, Gstaad") << file.name;
+        EXPECT_EQ(point.code, "LSGK") << file.name;
+        EXPECT_EQ(point.position.latitude, 46.0 + 29.1 / 60.0) << file.name;
+        EXPECT_EQ(point.position.longitude, 7.25) << file.name;
+        EXPECT_EQ(point.elevationFeet, 1008.0 / 0.3048) << file.name;
+        EXPECT_EQ(point.style, 5) << file.name;
+        EXPECT_EQ(point.runwayDirection, 80.0) << file.name;
+        ASSERT_TRUE(point.runwayMetres) << file.name;
+        EXPECT_NEAR(*point.runwayMetres, 1400.0, 1e-6) << file.name;
     }
 }
 

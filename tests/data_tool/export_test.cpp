@@ -267,6 +267,30 @@ TEST_F(FlightExport, GpxAndIgcKeepEveryPointThroughGpsbabel) {
     EXPECT_EQ(Read("out.igc").find("HFDTE221226\r\n"), Read("out.igc").find("\r\n") + 2);
 }
 
+TEST_F(FlightExport, AFileAFlightTwentyNamedThenTheirCount) {
+    // 25 flights of one record, five minutes apart.
+    std::string raw;
+    for (int flight = 0; flight < 25; ++flight) {
+        raw += RawData(36000 + flight * 300, 1, 12, "221226");
+    }
+    Write("raw-data.txt", raw);
+    const ToolReport report = ExportFlights(ExportOptions{directory, "", PathOf("f.igc"), "", {}});
+    ASSERT_TRUE(report.ok) << report.error;
+    // The recording, the first file, then 20 of the numbered ones, the count
+    // of the rest and the IGC header.
+    ASSERT_EQ(report.summaries.size(), 1u + 1u + 20u + 1u + 1u)
+        << testing::PrintToString(report.summaries);
+    EXPECT_NE(report.summaries[0].find("100 positions in 25 flights"), std::string::npos)
+        << report.summaries[0];
+    EXPECT_EQ(report.summaries[1], PathOf("f.igc") + ": flight 1, 4 positions");
+    EXPECT_EQ(report.summaries[21], PathOf("f-21.igc") + ": flight 21, 4 positions");
+    EXPECT_EQ(report.summaries[22], "... and 4 more like this");
+    for (int flight = 1; flight <= 25; ++flight) {
+        const std::string name = flight == 1 ? "f.igc" : "f-" + std::to_string(flight) + ".igc";
+        EXPECT_EQ(GpsbabelPoints("igc", PathOf(name)), 4) << name;
+    }
+}
+
 // What the peer reads must be where and when the aircraft was: positions,
 // times and dates compared with the recorded sentences. The flight passes
 // midnight and has a gap of exactly a minute, so it stays one flight; its

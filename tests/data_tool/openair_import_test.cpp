@@ -558,6 +558,28 @@ TEST_F(OpenAirText, TwoFilesShareAZoneWrittenOnce) {
         << summary;
 }
 
+// Each file within the most one import takes, the two together beyond it:
+// refused whole, zones.txt as it was.
+TEST_F(OpenAirText, SeveralFilesTogetherAreHeldToWhatOneImportTakes) {
+    std::string half;
+    for (std::size_t i = 0; i <= MaxOpenAirAirspaces / 2; ++i) {
+        half += "AC D\n";
+    }
+    Write("east.txt", half);
+    Write("west.txt", half);
+    const std::string before = Read("zones.txt");
+    ImportOptions options;
+    options.inputs = {PathOf("east.txt"), PathOf("west.txt")};
+    options.directory = directory;
+    const ToolReport report = ImportOpenAir(options);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(ExitStatusOf(report), 2);
+    EXPECT_EQ(report.error, PathOf("east.txt") + ", " + PathOf("west.txt") +
+                                ": more than 30000 airspaces together, more than one import "
+                                "takes; import the country you fly");
+    EXPECT_EQ(Read("zones.txt"), before);
+}
+
 // 250 small zones around the middle of the file, and a route far to the
 // east that crosses three zones of its own: the route's zones are kept.
 std::string CrowdedFile() {

@@ -98,6 +98,7 @@ void WriteSentenceSeeds() {
         WriteSeed("gga_parser", name, sentence);
         WriteSeed("bridge", name, sentence);
         WriteSeed("replay", name, sentence);
+        WriteSeed("render_reads", name, sentence);
         WriteSeed("navigation_cycle", name,
                   EncodeCycleReads(CycleFlagAirborne, {sentence, sentence}));
     }
@@ -112,6 +113,7 @@ void WriteSentenceSeeds() {
                   "$GPRMC,170100,A,3728.000,N,12206.000,W,100.0,045.0,221226,,*6A\r\n"
                   "Landing 17 2\n");
     WriteSeed("replay", "flight", text);
+    WriteSeed("render_reads", "flight", text);
     WriteSeed("navigation_cycle", "flight-on-route",
               EncodeCycleReads(CycleFlagRoute | (1 << 5), flight));
     WriteSeed("navigation_cycle", "flight-choosing-no-route",
@@ -144,6 +146,18 @@ void WriteDataFileSeeds(const fs::path& sourceDir) {
     WriteSeed("data_import_openair", "alps", ReadFile(fixtures / "alps-airspace.txt"));
     WriteSeed("data_import_openair", "e2e-zone", ReadFile(fixtures / "e2e-zone.txt"));
     WriteSeed("status_file", "no-route", "Route\nNO\n");
+    for (const char* file : {"waypoints.txt", "zones.txt", "B1.txt", "port.txt"}) {
+        WriteSeed("data_check", file, ReadFile(sample / file));
+    }
+    // The files of the wrong kind that the readers' tests feed them.
+    for (const fs::directory_entry& entry : fs::directory_iterator(fixtures / "bad-input")) {
+        const std::string name = entry.path().filename().string();
+        const std::string bytes = ReadFile(entry.path());
+        for (const char* target : {"input_lines", "data_import_cup", "data_import_openair",
+                                   "data_export", "data_check", "replay", "render_reads"}) {
+            WriteSeed(target, name, bytes);
+        }
+    }
 }
 
 void WriteCaptureSeeds() {
@@ -152,6 +166,7 @@ void WriteCaptureSeeds() {
         const std::string bytes = ReadFile(capture);
         WriteSeed("bridge", name, bytes.substr(0, 16384));
         WriteSeed("replay", name, bytes.substr(0, 16384));
+        WriteSeed("render_reads", name, bytes.substr(0, 16384));
         WriteSeed("data_export", name, bytes.substr(0, 16384));
         const std::vector<std::wstring> texts = CutIntoCycleTexts(capture.string());
         std::vector<std::string> reads;

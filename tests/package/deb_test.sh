@@ -42,4 +42,11 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6netw
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$package" ||
     fail "Depends lacks $package"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | grep -qxF qt6-wayland ||
+  fail "Recommends lacks qt6-wayland"
+for file in usr/bin/tarnwheel-data usr/share/man/man1/tarnwheel-data.1.gz; do
+  [ -e "$work/root/$file" ] || fail "the package holds no $file"
+done
 echo "package $(basename "$deb") unpacks and runs"

@@ -89,6 +89,31 @@ TEST(CycleReads, ReadsNoMoreThanTheCycleAndTheNextStartsWithItsSecond) {
     EXPECT_EQ(reads[1], Burst(Nine + 4));
 }
 
+TEST(CycleReads, AtMostTheMostReadsTheRestNamed) {
+    // An hour's silence between bursts, 900 empty reads each, until past
+    // the most one recording gives.
+    const int hours = static_cast<int>(MaxCycleReads / 900);
+    std::string recording;
+    for (int hour = 0; hour <= hours + 1; ++hour) {
+        recording += Burst(hour % 24 * 3600);
+    }
+    std::FILE* file = fmemopen(recording.data(), recording.size(), "rb");
+    std::vector<std::string> skipped;
+    const std::vector<std::string> reads =
+        CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped);
+    std::fclose(file);
+    EXPECT_EQ(reads.size(), MaxCycleReads);
+    EXPECT_EQ(skipped, std::vector<std::string>{"more than 20000 cycles; the first 20000 taken"});
+    // One hour fewer stays below it, whole.
+    recording.resize(recording.size() - Burst(0).size());
+    file = fmemopen(recording.data(), recording.size(), "rb");
+    skipped.clear();
+    EXPECT_EQ(CycleReads(file, RecordingKind::ReceiverLog, 1024, &skipped).size(),
+              static_cast<std::size_t>(hours) * 900 + 1);
+    std::fclose(file);
+    EXPECT_TRUE(skipped.empty());
+}
+
 TEST(CycleReads, KindFollowsTheFileName) {
     EXPECT_EQ(RecordingKindOf("/home/pilot/flight/raw-data.txt"), RecordingKind::RawData);
     EXPECT_EQ(RecordingKindOf("raw-data.txt"), RecordingKind::RawData);
@@ -195,7 +220,7 @@ TEST_F(RenderProgram, RefusesWhatItCannotRender) {
     EXPECT_EQ(Render({log, "--dir", backend.ProgramDir()}), 2) << output; // no --out
     EXPECT_EQ(
         Render({backend.ProgramDir() + "missing.log", "--dir", backend.ProgramDir(), "--out", out}),
-        1);
+        2);
     EXPECT_EQ(Render({log, "--dir", backend.ProgramDir(), "--out", out, "--route", "B9.txt"}), 1);
     EXPECT_NE(output.find("no route B9.txt"), std::string::npos) << output;
 }

@@ -112,9 +112,12 @@ bool NavaidWaypoints(const std::string& text, std::vector<ImportedWaypoint>* way
 
 ToolReport ImportAirports(const ImportOptions& options) {
     ToolReport report;
-    std::string text;
-    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
+    if (!UseProgramDirectory(options.directory, &report.error)) {
         report.ok = false;
+        return report;
+    }
+    std::string text;
+    if (!ReadImportText(options.input, "a CSV table", &text, &report)) {
         return report;
     }
     RunwayTable runways;

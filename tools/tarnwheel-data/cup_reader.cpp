@@ -1,5 +1,7 @@
 #include "cup_reader.h"
 
+#include "input_quote.h"
+#include "message_list.h"
 #include "text_fields.h"
 
 #include <cctype>
@@ -7,6 +9,18 @@
 #include <cstdlib>
 
 namespace {
+
+// The name cut to MaxCupNameBytes, at the start of a character.
+std::string KeptName(const std::string& text) {
+    if (text.size() <= MaxCupNameBytes) {
+        return text;
+    }
+    std::size_t at = MaxCupNameBytes;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return text.substr(0, at);
+}
 
 // A whole decimal number, nothing before or after it.
 bool ParseNumber(const std::string& text, double* value) {
@@ -67,22 +81,50 @@ bool ParseWithUnit(const std::string& text, const char* const* units, const doub
     return false;
 }
 
-// Column positions, from the header or the standard order.
+// The columns of a CUP file, in the standard order of a file without a
+// header; the header's names place them in any order.
+constexpr const char* ColumnNames[] = {"name", "code",  "country",  "lat",   "lon",
+                                       "elev", "style", "rwdir",    "rwlen", "rwwidth",
+                                       "freq", "desc",  "userdata", "pics"};
+constexpr int ColumnCount = 14;
+
+enum Column { Name, Code, Country, Lat, Lon, Elev, Style, RwDir, RwLen };
+
 struct Columns {
-    int name = 0, code = 1, lat = 3, lon = 4, elev = 5, style = 6, rwdir = 7, rwlen = 8;
+    int at[ColumnCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 };
+
+int ColumnOf(const std::string& field) {
+    const std::string name = Lower(Trimmed(field));
+    for (int k = 0; k < ColumnCount; ++k) {
+        if (name == ColumnNames[k]) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// A header names its columns: it begins with a column's name, or names
+// both lat and lon somewhere.
+bool IsHeader(const std::vector<std::string>& fields) {
+    bool lat = false;
+    bool lon = false;
+    for (const std::string& field : fields) {
+        lat = lat || ColumnOf(field) == Lat;
+        lon = lon || ColumnOf(field) == Lon;
+    }
+    return ColumnOf(fields[0]) >= 0 || (lat && lon);
+}
 
 Columns ColumnsOf(const std::vector<std::string>& header) {
     Columns columns;
-    int* const slots[] = {&columns.name, &columns.code,  &columns.lat,   &columns.lon,
-                          &columns.elev, &columns.style, &columns.rwdir, &columns.rwlen};
-    const char* const names[] = {"name", "code", "lat", "lon", "elev", "style", "rwdir", "rwlen"};
-    for (int k = 0; k < 8; ++k) {
-        *slots[k] = -1;
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            if (Lower(Trimmed(header[i])) == names[k]) {
-                *slots[k] = static_cast<int>(i);
-            }
+    for (int& at : columns.at) {
+        at = -1;
+    }
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const int k = ColumnOf(header[i]);
+        if (k >= 0 && columns.at[k] < 0) {
+            columns.at[k] = static_cast<int>(i);
         }
     }
     return columns;
@@ -154,10 +196,11 @@ bool ParseCupLength(const std::string& text, std::optional<double>* metres) {
         return true;
     }
     // "nm" and "ml" before "m", which ends both.
-    static const char* const units[] = {"nm", "ml", "m"};
-    static const double factors[] = {MetresPerNauticalMile, MetresPerStatuteMile, 1.0};
+    static const char* const units[] = {"nm", "ml", "ft", "m"};
+    static const double factors[] = {MetresPerNauticalMile, MetresPerStatuteMile, MetresPerFoot,
+                                     1.0};
     double value = 0.0;
-    if (!ParseWithUnit(text, units, factors, 3, &value)) {
+    if (!ParseWithUnit(text, units, factors, 4, &value)) {
         return false;
     }
     *metres = value;
@@ -165,16 +208,19 @@ bool ParseCupLength(const std::string& text, std::optional<double>* metres) {
 }
 
 CupFile ReadCup(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Text);
+    return ReadCup(lines);
+}
+
+CupFile ReadCup(InputLines& lines) {
     CupFile file;
+    MessageList refused;
     Columns columns;
     bool first = true;
-    int lineNumber = 0;
-    // A UTF-8 byte-order mark is no part of the header.
-    for (std::string line : LinesOf(WithoutByteOrderMark(text))) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    std::string line;
+    while (lines.Next(&line)) {
+        const int lineNumber = lines.LineNumber();
         if (IsTasksMarker(line)) {
             break;
         }
@@ -184,7 +230,7 @@ CupFile ReadCup(const std::string& text) {
         const std::vector<std::string> fields = SplitCupFields(line);
         if (first) {
             first = false;
-            if (Lower(FieldAt(fields, 0)) == "name") {
+            if (IsHeader(fields)) {
                 columns = ColumnsOf(fields);
                 continue;
             }
@@ -192,40 +238,48 @@ CupFile ReadCup(const std::string& text) {
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         CupWaypoint point{};
         point.line = lineNumber;
-        point.name = FieldAt(fields, columns.name);
-        point.code = FieldAt(fields, columns.code);
-        const std::string label = point.name.empty() ? point.code : point.name;
-        if (!ParseCupLatitude(FieldAt(fields, columns.lat), &point.position.latitude) ||
-            !ParseCupLongitude(FieldAt(fields, columns.lon), &point.position.longitude)) {
-            file.refused.push_back(where + "\"" + label + "\" has no readable position");
+        point.name = KeptName(FieldAt(fields, columns.at[Name]));
+        point.code = KeptName(FieldAt(fields, columns.at[Code]));
+        const std::string label = QuoteInput(point.name.empty() ? point.code : point.name);
+        if (!ParseCupLatitude(FieldAt(fields, columns.at[Lat]), &point.position.latitude) ||
+            !ParseCupLongitude(FieldAt(fields, columns.at[Lon]), &point.position.longitude)) {
+            refused.Add(where + label + " has no readable position (latitude " +
+                        QuoteInput(FieldAt(fields, columns.at[Lat])) + ", longitude " +
+                        QuoteInput(FieldAt(fields, columns.at[Lon])) + ")");
             continue;
         }
-        if (!ParseCupElevation(FieldAt(fields, columns.elev), &point.elevationFeet)) {
-            file.refused.push_back(where + "\"" + label + "\": elevation \"" +
-                                   FieldAt(fields, columns.elev) +
-                                   "\" is not a number with m or ft; taken as none");
+        if (!ParseCupElevation(FieldAt(fields, columns.at[Elev]), &point.elevationFeet)) {
+            refused.Add(where + label + ": elevation " +
+                        QuoteInput(FieldAt(fields, columns.at[Elev])) +
+                        " is not a number with m or ft; taken as none");
         }
         double style = 0.0;
         // A style beyond what an int holds is no style (and its conversion
         // would be undefined): it stays 0, as an empty field does.
-        if (ParseNumber(FieldAt(fields, columns.style), &style) && style > -2147483649.0 &&
+        if (ParseNumber(FieldAt(fields, columns.at[Style]), &style) && style > -2147483649.0 &&
             style < 2147483648.0) {
             point.style = static_cast<int>(style);
         }
         double direction = 0.0;
-        if (ParseNumber(FieldAt(fields, columns.rwdir), &direction)) {
+        if (ParseNumber(FieldAt(fields, columns.at[RwDir]), &direction)) {
             point.runwayDirection = direction;
         }
-        if (!ParseCupLength(FieldAt(fields, columns.rwlen), &point.runwayMetres)) {
-            file.refused.push_back(where + "\"" + label + "\": runway length \"" +
-                                   FieldAt(fields, columns.rwlen) +
-                                   "\" is not a number with m, nm or ml; taken as none");
+        if (!ParseCupLength(FieldAt(fields, columns.at[RwLen]), &point.runwayMetres)) {
+            refused.Add(where + label + ": runway length " +
+                        QuoteInput(FieldAt(fields, columns.at[RwLen])) +
+                        " is not a number with m, ft, nm or ml; taken as none");
         }
         if (point.name.empty() && point.code.empty()) {
-            file.refused.push_back(where + "a waypoint without name or code");
+            refused.Add(where + "a waypoint without name or code");
             continue;
+        }
+        if (file.waypoints.size() == MaxCupWaypoints) {
+            lines.Stop("more than " + std::to_string(MaxCupWaypoints) +
+                       " waypoints, more than one import takes; cut it to the region you fly");
+            break;
         }
         file.waypoints.push_back(point);
     }
+    file.refused = refused.Lines();
     return file;
 }

@@ -1,6 +1,7 @@
 #include "data_export.h"
 
 #include "map_data.h"
+#include "own_files.h"
 #include "program_files.h"
 #include "waypoint_gpx.h"
 #include "zone_export.h"
@@ -16,6 +17,14 @@ std::string Counted(std::size_t count, const std::string& noun) {
 ToolReport ExportDirectoryData(const std::string& directory, const std::string& waypointsPath,
                                const std::string& zonesPath) {
     ToolReport report;
+    for (const std::string* path : {&waypointsPath, &zonesPath}) {
+        if (!path->empty() && IsOwnFile(directory, *path)) {
+            report.ok = false;
+            report.refused = true;
+            report.error = OwnFileRefusal(*path);
+            return report;
+        }
+    }
     MapData data;
     if (!LoadMapData(directory, &data, &report.error)) {
         report.ok = false;

@@ -2,6 +2,8 @@
 
 #include "app/program_directory.h"
 #include "gps/serial_link.h"
+#include "input_lines.h"
+#include "input_quote.h"
 #include "navdb/data_line.h"
 #include "navdb/route_file.h"
 #include "navdb/status_file.h"
@@ -25,7 +27,17 @@ struct FileLine {
     int number;
     std::wstring text; // without the line feed
     bool tooLong;      // the line went on beyond what is read
+    bool cut = false;  // no line: the file goes on beyond what is checked
 };
+
+// Lines checked of one file, so memory stays bounded whatever its size; the
+// program's tables hold far fewer entries.
+constexpr int MaxCheckedLines = 20000;
+
+std::string CutMessage() {
+    return "the file goes on beyond " + std::to_string(MaxCheckedLines) +
+           " lines: the rest is not checked";
+}
 
 // The lines as ReadDataLine hands them to a loader, numbered.
 bool ReadLines(const std::string& directory, const wchar_t* name, std::vector<FileLine>* lines) {
@@ -44,6 +56,12 @@ bool ReadLines(const std::string& directory, const wchar_t* name, std::vector<Fi
     while (ReadLinePiece(file, piece, DataLineCapacity)) {
         const std::size_t length = std::wcslen(piece);
         const bool ended = length > 0 && piece[length - 1] == L'\n';
+        if (!continuing && number == MaxCheckedLines) {
+            FileLine rest{number + 1, std::wstring(), false};
+            rest.cut = true;
+            lines->push_back(rest);
+            break;
+        }
         if (!continuing) {
             ++number;
             FileLine line{number, std::wstring(piece, ended ? length - 1 : length), false};
@@ -136,7 +154,7 @@ std::string Text(const std::wstring& text) {
 }
 
 std::string Quoted(const std::wstring& text) {
-    return "\"" + Text(text) + "\"";
+    return QuoteInput(Text(text));
 }
 
 std::string Number(double value) {
@@ -223,6 +241,10 @@ std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::s
     int beyondCount = 0;
     for (const FileLine& line : lines) {
         std::vector<std::string> messages;
+        if (line.cut) {
+            findings.push_back(CheckFinding{file, line.number, CutMessage()});
+            break;
+        }
         if (line.tooLong) {
             messages.push_back("longer than 399 characters with its line feed: the rest of the "
                                "line is not read");
@@ -345,6 +367,10 @@ std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::strin
     int beyondCount = 0;
     for (const FileLine& line : lines) {
         std::vector<std::string> messages;
+        if (line.cut) {
+            findings.push_back(CheckFinding{file, line.number, CutMessage()});
+            break;
+        }
         if (line.tooLong) {
             messages.push_back("longer than 399 characters with its line feed: the rest of the "
                                "line (and its vertices) is not read");
@@ -553,9 +579,7 @@ std::vector<CheckFinding> CheckRouteFile(const std::string& directory, const std
 
 } // namespace
 
-std::vector<CheckFinding> CheckRouteFiles(const std::string& directory,
-                                          std::vector<std::string>* summaries) {
-    std::vector<CheckFinding> findings;
+std::vector<std::string> RouteFileNames(const std::string& directory) {
     std::vector<std::string> names;
     if (DIR* listing = opendir(directory.c_str())) {
         while (const dirent* entry = readdir(listing)) {
@@ -568,7 +592,13 @@ std::vector<CheckFinding> CheckRouteFiles(const std::string& directory,
         closedir(listing);
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    return names;
+}
+
+std::vector<CheckFinding> CheckRouteFiles(const std::string& directory,
+                                          std::vector<std::string>* summaries) {
+    std::vector<CheckFinding> findings;
+    for (const std::string& name : RouteFileNames(directory)) {
         std::string summary;
         const std::vector<CheckFinding> found = CheckRouteFile(directory, name, &summary);
         findings.insert(findings.end(), found.begin(), found.end());
@@ -634,11 +664,60 @@ std::vector<CheckFinding> CheckStatusFile(const std::string& directory, std::str
     return findings;
 }
 
+namespace {
+
+// A data file that is no text the program reads (a directory in its place,
+// an archive, binary data, UTF-16 or UTF-32): false, with the one line in
+// *error. A missing file or one that is not a regular file passes: the
+// checks say what the program makes of it.
+bool ReadableAsText(const std::string& path, const std::string& what, std::string* error) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 ||
+        (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))) {
+        return true;
+    }
+    InputLines lines;
+    if (!lines.Open(path, what, InputContent::Text, error)) {
+        return false;
+    }
+    std::string line;
+    while (lines.Next(&line)) {
+    }
+    if (lines.Failed()) {
+        *error = lines.Error();
+        return false;
+    }
+    if (lines.Encoding() != InputEncoding::Utf8) {
+        const bool wide = lines.Encoding() == InputEncoding::Utf32Le ||
+                          lines.Encoding() == InputEncoding::Utf32Be;
+        *error = path + ": " + (wide ? "UTF-32" : "UTF-16") +
+                 " text, which the program does not read; save it as UTF-8";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ToolReport CheckDirectory(const std::string& directory) {
     ToolReport report;
     if (!UseProgramDirectory(directory, &report.error)) {
         report.ok = false;
         return report;
+    }
+    std::vector<std::pair<std::string, std::string>> files = {{"port.txt", "a port file"},
+                                                              {"waypoints.txt", "a waypoint file"},
+                                                              {"zones.txt", "a zone file"},
+                                                              {"status.txt", "a status file"}};
+    for (const std::string& name : RouteFileNames(directory)) {
+        files.emplace_back(name, "a route file");
+    }
+    for (const auto& [name, what] : files) {
+        if (!ReadableAsText(JoinPath(directory, name), what, &report.error)) {
+            report.ok = false;
+            report.refused = true;
+            return report;
+        }
     }
     std::vector<CheckFinding> findings;
     std::string summary;

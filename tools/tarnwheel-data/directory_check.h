@@ -18,11 +18,14 @@ struct CheckFinding {
 
 std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::string* summary);
 std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::string* summary);
+// The names of the directory's route files (B*.txt), sorted.
+std::vector<std::string> RouteFileNames(const std::string& directory);
 // Every B*.txt of the directory; needs the waypoint table loaded.
 std::vector<CheckFinding> CheckRouteFiles(const std::string& directory,
                                           std::vector<std::string>* summaries);
 std::vector<CheckFinding> CheckPortFile(const std::string& directory, std::string* summary);
 std::vector<CheckFinding> CheckStatusFile(const std::string& directory, std::string* summary);
 
-// All of the above; report.ok is false when anything was found.
+// All of the above; report.ok is false when anything was found, and the
+// report refused when a file is no text the program reads.
 ToolReport CheckDirectory(const std::string& directory);

@@ -1,5 +1,6 @@
 #include "flight_record.h"
 
+#include "flight_walk.h"
 #include "text_fields.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace {
 
 inline constexpr int SecondsPerDay = 86400;
-inline constexpr int SplitGapSeconds = 60;
 
 std::vector<std::string> SplitFields(const std::string& sentence) {
     std::vector<std::string> fields(1);
@@ -38,9 +38,11 @@ int HexValue(char c) {
 }
 
 // The body between "$" and "*" when the two hex digits after "*" match it.
+// A body holds no "$": the search ends at the next one, so a line is walked
+// once however many it holds.
 bool IntactBody(const std::string& line, std::size_t dollar, std::string* body) {
-    const std::size_t star = line.find('*', dollar);
-    if (star == std::string::npos || star + 2 >= line.size()) {
+    const std::size_t star = line.find_first_of("*$", dollar + 1);
+    if (star == std::string::npos || line[star] != '*' || star + 2 >= line.size()) {
         return false;
     }
     int sum = 0;
@@ -155,48 +157,62 @@ void ReadSentence(const std::string& body, std::vector<NmeaEvent>* events) {
     }
 }
 
-// Whether a logbook event lies between two fixes of the same day: a
-// take-off at minute T before the first fix at or after T, a landing in
-// minute T after the last fix before T + 60 s.
-bool LogbookSplits(const std::vector<LogbookEvent>& logbook, int before, int after) {
-    if (after < before) {
-        return false;
-    }
-    for (const LogbookEvent& event : logbook) {
-        const int at = event.takeoff ? event.timeOfDay : event.timeOfDay + 60;
-        if (before < at && at <= after) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Recording);
+    return ReadNmeaEvents(lines);
+}
+
+std::vector<NmeaEvent> ReadNmeaEvents(InputLines& lines) {
     std::vector<NmeaEvent> events;
-    for (const std::string& line : LinesOf(text)) {
-        for (std::size_t dollar = line.find('$'); dollar != std::string::npos;
-             dollar = line.find('$', dollar + 1)) {
-            std::string body;
-            if (IntactBody(line, dollar, &body)) {
-                ReadSentence(body, &events);
-            }
-        }
+    std::vector<NmeaEvent> line;
+    while (ReadNmeaLine(lines, &line)) {
+        events.insert(events.end(), line.begin(), line.end());
     }
     return events;
 }
 
+bool ReadNmeaLine(InputLines& lines, std::vector<NmeaEvent>* events) {
+    events->clear();
+    std::string line;
+    if (!lines.Next(&line)) {
+        return false;
+    }
+    for (std::size_t dollar = line.find('$'); dollar != std::string::npos;
+         dollar = line.find('$', dollar + 1)) {
+        std::string body;
+        if (IntactBody(line, dollar, &body)) {
+            ReadSentence(body, events);
+        }
+    }
+    return true;
+}
+
 std::vector<LogbookEvent> ReadLogbook(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Recording);
+    return ReadLogbook(lines);
+}
+
+std::vector<LogbookEvent> ReadLogbook(InputLines& lines) {
     std::vector<LogbookEvent> events;
-    for (const std::string& line : LinesOf(text)) {
+    // Each take-off and landing minute of the day once, however long the
+    // logbook.
+    std::vector<bool> seen(2 * 24 * 60, false);
+    std::string line;
+    while (lines.Next(&line)) {
         char word[16] = {};
         int hours = 0;
         int minutes = 0;
         if (std::sscanf(line.c_str(), "%15s %d %d", word, &hours, &minutes) == 3 && hours >= 0 &&
-            minutes >= 0 && minutes < 60) {
+            hours < 24 && minutes >= 0 && minutes < 60) {
             const std::string kind = word;
-            if (kind == "Start" || kind == "Landing") {
+            const std::size_t minute =
+                static_cast<std::size_t>(hours * 60 + minutes) + (kind == "Start" ? 0 : 24 * 60);
+            if ((kind == "Start" || kind == "Landing") && !seen[minute]) {
+                seen[minute] = true;
                 events.push_back(LogbookEvent{kind == "Start", hours * 3600 + minutes * 60});
             }
         }
@@ -207,62 +223,24 @@ std::vector<LogbookEvent> ReadLogbook(const std::string& text) {
 FlightLog BuildFlights(const std::vector<NmeaEvent>& events,
                        const std::vector<LogbookEvent>& logbook, std::optional<long long> given,
                        long long fileDay) {
-    FlightLog log;
-    std::vector<FlightFix> fixes;
-    // Days after the first fix: a time of day that falls back by more than
-    // half a day has passed midnight.
-    std::vector<long long> offset;
-    bool anchored = false;
-    long long baseDay = 0;
+    FlightFix fix{};
+    bool starts = false;
+    FlightWalk scan(logbook, 0);
     for (const NmeaEvent& event : events) {
-        if (!event.isDate) {
-            if (!fixes.empty() && event.fix.timeOfDay == fixes.back().timeOfDay) {
-                continue; // the same fix once more
-            }
-            long long days = offset.empty() ? 0 : offset.back();
-            if (!fixes.empty() &&
-                event.fix.timeOfDay < fixes.back().timeOfDay - SecondsPerDay / 2) {
-                ++days;
-            }
-            fixes.push_back(event.fix);
-            offset.push_back(days);
-        } else if (!anchored) {
-            // The RMC of a fix follows its GGA; an RMC before any fix dates
-            // the first one.
-            anchored = true;
-            long long day = event.day;
-            if (!fixes.empty()) {
-                const int fixTime = fixes.back().timeOfDay;
-                if (fixTime > event.fix.timeOfDay + SecondsPerDay / 2) {
-                    --day;
-                } else if (event.fix.timeOfDay > fixTime + SecondsPerDay / 2) {
-                    ++day;
-                }
-                day -= offset.back();
-            }
-            baseDay = day;
-        }
+        scan.Next(event, &fix, &starts);
     }
-    if (anchored) {
-        log.source = DateSource::Rmc;
-    } else if (given) {
-        log.source = DateSource::Given;
-        baseDay = *given;
-    } else {
-        log.source = DateSource::FileTime;
-        baseDay = fileDay - (offset.empty() ? 0 : offset.back());
-    }
-    log.firstDate = DateOfDay(baseDay);
-    for (std::size_t i = 0; i < fixes.size(); ++i) {
-        FlightFix fix = fixes[i];
-        fix.utc = (baseDay + offset[i]) * SecondsPerDay + fix.timeOfDay;
-        const bool split =
-            i == 0 || fix.utc - log.flights.back().back().utc > SplitGapSeconds ||
-            LogbookSplits(logbook, log.flights.back().back().timeOfDay, fix.timeOfDay);
-        if (split) {
-            log.flights.emplace_back();
+    const FlightDating dating = DateFlights(scan, given, fileDay);
+    FlightLog log;
+    log.source = dating.source;
+    log.firstDate = DateOfDay(dating.baseDay);
+    FlightWalk walk(logbook, dating.baseDay);
+    for (const NmeaEvent& event : events) {
+        if (walk.Next(event, &fix, &starts)) {
+            if (starts) {
+                log.flights.emplace_back();
+            }
+            log.flights.back().push_back(fix);
         }
-        log.flights.back().push_back(fix);
     }
     return log;
 }

@@ -4,6 +4,8 @@
 // landing times of logbook.txt.
 #pragma once
 
+#include "input_lines.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,14 +30,19 @@ struct NmeaEvent {
 // talker (RMC only with status A); a sentence whose checksum is missing or
 // wrong is passed over, so the cut-off end of a record never gives a
 // position.
+std::vector<NmeaEvent> ReadNmeaEvents(InputLines& lines);
+// The same for the next line only: its events in *events (cleared first);
+// false at the end of the lines.
+bool ReadNmeaLine(InputLines& lines, std::vector<NmeaEvent>* events);
 std::vector<NmeaEvent> ReadNmeaEvents(const std::string& text);
 
 // Take-off ("Start h m") and landing ("Landing h m") times of a logbook,
-// seconds since midnight.
+// seconds since midnight, each once.
 struct LogbookEvent {
     bool takeoff;
     int timeOfDay;
 };
+std::vector<LogbookEvent> ReadLogbook(InputLines& lines);
 std::vector<LogbookEvent> ReadLogbook(const std::string& text);
 
 enum class DateSource { Rmc, Given, FileTime };

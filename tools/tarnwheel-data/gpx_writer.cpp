@@ -2,7 +2,7 @@
 
 #include "flight_record.h"
 
-#include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QXmlStreamWriter>
 
@@ -23,37 +23,91 @@ QString Fixed(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
+// What the XML writer writes, handed on to the sink.
+class SinkDevice : public QIODevice {
+  public:
+    explicit SinkDevice(GpxStream::Sink sink) : sink_(std::move(sink)) {
+        open(QIODevice::WriteOnly);
+    }
+    bool Failed() const { return failed_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        failed_ = failed_ || !sink_(data, static_cast<std::size_t>(size));
+        return failed_ ? -1 : size;
+    }
+
+  private:
+    GpxStream::Sink sink_;
+    bool failed_ = false;
+};
+
 } // namespace
 
-std::string GpxOfFlights(const std::vector<std::vector<FlightFix>>& flights) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+struct GpxStream::Writer {
+    explicit Writer(Sink sink) : device(std::move(sink)), xml(&device) {}
+    SinkDevice device;
+    QXmlStreamWriter xml;
+};
+
+GpxStream::GpxStream(Sink sink) : writer_(std::make_unique<Writer>(std::move(sink))) {
+    QXmlStreamWriter& xml = writer_->xml;
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement("gpx");
     xml.writeDefaultNamespace("http://www.topografix.com/GPX/1/1");
     xml.writeAttribute("version", "1.1");
     xml.writeAttribute("creator", "tarnwheel-data " TARNWHEEL_VERSION);
-    for (std::size_t k = 0; k < flights.size(); ++k) {
-        const std::vector<FlightFix>& flight = flights[k];
-        xml.writeStartElement("trk");
-        xml.writeTextElement("name",
-                             QString("Flight %1, %2").arg(k + 1).arg(Iso8601(flight.front().utc)));
-        xml.writeStartElement("trkseg");
-        for (const FlightFix& fix : flight) {
-            xml.writeStartElement("trkpt");
-            xml.writeAttribute("lat", Fixed(fix.latitude, 7));
-            xml.writeAttribute("lon", Fixed(fix.longitude, 7));
-            if (fix.altitudeMetres) {
-                xml.writeTextElement("ele", Fixed(*fix.altitudeMetres, 1));
-            }
-            xml.writeTextElement("time", Iso8601(fix.utc));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        xml.writeEndElement();
+}
+
+GpxStream::~GpxStream() = default;
+
+void GpxStream::BeginTrack(std::size_t number, const FlightFix& first) {
+    QXmlStreamWriter& xml = writer_->xml;
+    xml.writeStartElement("trk");
+    xml.writeTextElement("name", QString("Flight %1, %2").arg(number).arg(Iso8601(first.utc)));
+    xml.writeStartElement("trkseg");
+}
+
+void GpxStream::Point(const FlightFix& fix) {
+    QXmlStreamWriter& xml = writer_->xml;
+    xml.writeStartElement("trkpt");
+    xml.writeAttribute("lat", Fixed(fix.latitude, 7));
+    xml.writeAttribute("lon", Fixed(fix.longitude, 7));
+    if (fix.altitudeMetres) {
+        xml.writeTextElement("ele", Fixed(*fix.altitudeMetres, 1));
     }
+    xml.writeTextElement("time", Iso8601(fix.utc));
+    xml.writeEndElement();
+}
+
+void GpxStream::EndTrack() {
+    QXmlStreamWriter& xml = writer_->xml;
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+bool GpxStream::Finish() {
+    QXmlStreamWriter& xml = writer_->xml;
     xml.writeEndElement();
     xml.writeEndDocument();
-    return bytes.toStdString();
+    return !writer_->device.Failed() && !xml.hasError();
+}
+
+std::string GpxOfFlights(const std::vector<std::vector<FlightFix>>& flights) {
+    std::string text;
+    GpxStream gpx([&text](const char* bytes, std::size_t size) {
+        text.append(bytes, size);
+        return true;
+    });
+    for (std::size_t k = 0; k < flights.size(); ++k) {
+        gpx.BeginTrack(k + 1, flights[k].front());
+        for (const FlightFix& fix : flights[k]) {
+            gpx.Point(fix);
+        }
+        gpx.EndTrack();
+    }
+    gpx.Finish();
+    return text;
 }

@@ -43,17 +43,21 @@ std::string IgcPositionRecord(const FlightFix& fix) {
            Altitude(fix.altitudeMetres ? *fix.altitudeMetres : 0.0);
 }
 
-std::string IgcOfFlight(const std::vector<FlightFix>& flight, const IgcHeader& header) {
+std::string IgcFirstRecords(const FlightFix* first, const IgcHeader& header) {
     std::string text = "AXTWtarnwheel-data " TARNWHEEL_VERSION "\r\n";
-    if (!flight.empty()) {
+    if (first != nullptr) {
         // HFDTE DDMMYY: the date of the first position.
-        const std::string date = DateOfDay(flight.front().utc / 86400);
+        const std::string date = DateOfDay(first->utc / 86400);
         text += "HFDTE" + date.substr(8, 2) + date.substr(5, 2) + date.substr(2, 2) + "\r\n";
     }
     text += "HFPLTPILOTINCHARGE:" + header.pilot + "\r\n";
     text += "HFGTYGLIDERTYPE:" + header.gliderType + "\r\n";
     text += "HFGIDGLIDERID:" + header.gliderId + "\r\n";
-    text += "HFGPSRECEIVER:NMEA receiver, positions of the recorded GGA sentences\r\n";
+    return text + "HFGPSRECEIVER:NMEA receiver, positions of the recorded GGA sentences\r\n";
+}
+
+std::string IgcOfFlight(const std::vector<FlightFix>& flight, const IgcHeader& header) {
+    std::string text = IgcFirstRecords(flight.empty() ? nullptr : &flight.front(), header);
     for (const FlightFix& fix : flight) {
         text += IgcPositionRecord(fix) + "\r\n";
     }

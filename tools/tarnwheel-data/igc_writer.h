@@ -12,5 +12,10 @@
 // The header's values must pass IsIgcHeaderValue.
 std::string IgcOfFlight(const std::vector<FlightFix>& flight, const IgcHeader& header);
 
+// The records before the positions (A record, HFDTE of the first fix's
+// date, pilot, glider type and glider id, the receiver header), each with
+// its line end. The header's values must pass IsIgcHeaderValue.
+std::string IgcFirstRecords(const FlightFix* first, const IgcHeader& header);
+
 // The B record of one position, without its line end.
 std::string IgcPositionRecord(const FlightFix& fix);

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
             const ToolReport flights = ExportFlights(exportOptions);
             report.ok = flights.ok;
             report.error = flights.error;
+            report.refused = flights.refused;
             report.summaries.insert(report.summaries.end(), flights.summaries.begin(),
                                     flights.summaries.end());
             report.changes.insert(report.changes.end(), flights.changes.begin(),
@@ -76,5 +77,5 @@ int main(int argc, char** argv) {
         break;
     }
     PrintReport(report, stdout, stderr);
-    return report.ok ? 0 : 1;
+    return ExitStatusOf(report);
 }

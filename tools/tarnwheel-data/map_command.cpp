@@ -5,6 +5,7 @@
 #include "map_image.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
+#include "own_files.h"
 #include "program_files.h"
 
 #include <QBuffer>
@@ -64,6 +65,12 @@ bool DrawPng(const MapData& data, const MapFrame& frame, const std::string& focu
 
 ToolReport MapDirectory(const MapOptions& options) {
     ToolReport report;
+    if (IsOwnFile(options.directory, options.pngPath)) {
+        report.ok = false;
+        report.refused = true;
+        report.error = OwnFileRefusal(options.pngPath);
+        return report;
+    }
     MapData data;
     if (!LoadMapData(options.directory, &data, &report.error)) {
         report.ok = false;

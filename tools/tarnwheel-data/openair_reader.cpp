@@ -1,5 +1,6 @@
 #include "openair_reader.h"
 
+#include "openair_holding.h"
 #include "text_fields.h"
 
 #include <algorithm>
@@ -191,10 +192,18 @@ AirspaceLimit ParseOpenAirLimit(const std::string& text) {
 }
 
 std::vector<Airspace> ReadOpenAir(const std::string& text) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Text);
+    return ReadOpenAir(lines);
+}
+
+std::vector<Airspace> ReadOpenAir(InputLines& lines) {
     std::vector<Airspace> airspaces;
     Builder builder;
     int lineNumber = 0;
-    for (const std::string& piece : LinesOf(WithoutByteOrderMark(text))) {
+    std::string piece;
+    OpenAirHolding holding;
+    while (HoldOpenAir(airspaces, &holding, lines) && lines.Next(&piece)) {
         const std::string line = Trimmed(piece);
         ++lineNumber;
         if (line.empty() || line[0] == '*') {
@@ -208,10 +217,11 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
         const std::string value = Trimmed(WithoutComment(line.substr(split)));
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (record == "AC") {
+            BeginOpenAirAirspace(airspaces, &holding);
             airspaces.push_back(Airspace{});
             Airspace& airspace = airspaces.back();
             airspace.line = lineNumber;
-            airspace.classWord = Upper(value);
+            airspace.classWord = KeptOpenAirName(Upper(value));
             airspace.floor = ParseOpenAirLimit("SFC");
             airspace.ceiling = ParseOpenAirLimit("SFC");
             airspace.floor.readable = airspace.ceiling.readable = false;
@@ -224,9 +234,9 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
         }
         Airspace& airspace = airspaces.back();
         if (record == "AN") {
-            airspace.name = value;
+            airspace.name = KeptOpenAirName(value);
         } else if (record == "AY") {
-            airspace.typeWord = Upper(value);
+            airspace.typeWord = KeptOpenAirName(Upper(value));
         } else if (record == "AL" || record == "AH") {
             // A limit not understood is named where the import places it.
             (record == "AL" ? airspace.floor : airspace.ceiling) = ParseOpenAirLimit(value);
@@ -306,6 +316,10 @@ std::vector<Airspace> ReadOpenAir(const std::string& text) {
         }
         // AT, AY, AF, AG, SP, SB and the like carry nothing the program shows.
     }
+    if (lines.Failed()) {
+        return {};
+    }
+    AddOpenAirCounts(airspaces, holding.gate);
     // A point repeated (an arc starting at the point before it, a closing
     // point equal to the first) is no vertex of its own.
     for (Airspace& airspace : airspaces) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "geodesy.h"
+#include "input_lines.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +31,20 @@ struct Airspace {
     std::vector<std::string> problems; // "line N: why", for records not understood
 };
 
-// Reads the text of an OpenAir file.
+// The most a file may hold, far above any published one (a country's file
+// holds a few thousand airspaces): airspaces, boundary points over all of
+// them, and the bytes of a name kept (the program shows 19 characters).
+inline constexpr std::size_t MaxOpenAirAirspaces = 30000;
+inline constexpr std::size_t MaxOpenAirPoints = 1000000;
+inline constexpr std::size_t MaxOpenAirNameBytes = 120;
+
+// Reads the lines of an OpenAir file. A file of more than the most it may
+// hold stops the reading (lines.Failed()). At most 20 problems of one kind
+// are kept over all airspaces, the 20th followed by "... and N more like
+// this".
+
+std::vector<Airspace> ReadOpenAir(InputLines& lines);
+// The same over the text of an OpenAir file.
 std::vector<Airspace> ReadOpenAir(const std::string& text);
 
 // "48:07:02 N 011:31:00 E", "48:07.038N 011:31.000E", seconds with

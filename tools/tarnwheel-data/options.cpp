@@ -425,5 +425,6 @@ const char* DataUsageText() {
            "files hold more than the program does, and --radius leaves out what lies\n"
            "beyond it.\n"
            "Exit status: 0 done, 1 the job could not be done (or check found faults),\n"
-           "2 a wrong command line.\n";
+           "2 a wrong command line, or a file that is not what the command reads (a\n"
+           "directory, a compressed file, binary data, a file that cannot be read).\n";
 }

@@ -2,10 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/program_directory.h"
-#include "platform/file_replace.h"
 #include "platform/win_crt.h"
-
-#include "text_fields.h"
 
 #include <cerrno>
 #include <climits>
@@ -94,15 +91,6 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
     return true;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error) {
-    int errorNumber = 0;
-    if (!ReplaceFileWhole(path.c_str(), contents.data(), contents.size(), &errorNumber)) {
-        *error = "cannot write " + path + ": " + std::strerror(errorNumber);
-        return false;
-    }
-    return true;
-}
-
 bool ReadWholeFile(const std::string& path, std::string* contents) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -179,49 +167,4 @@ std::string AsUtf8(const std::string& text) {
         }
     }
     return result;
-}
-
-namespace {
-
-bool HasDataLine(const std::string& text) {
-    for (const std::string& line : LinesOf(text)) {
-        if (!line.empty() && line[0] != '#' &&
-            line.find_first_not_of(" \t\r") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
-                     std::string* error) {
-    kept->clear();
-    if (!HasDataLine(contents)) {
-        *error = "nothing to write into " + path + ": it is left as it was";
-        return false;
-    }
-    std::string old;
-    if (ReadWholeFile(path, &old) && HasDataLine(old)) {
-        if (!ReplaceFile(path + ".bak", old, error)) {
-            return false;
-        }
-        *kept = path + ".bak";
-    }
-    return ReplaceFile(path, contents, error);
-}
-
-bool ReadImportInput(const std::string& input, const std::string& directory, std::string* text,
-                     std::string* error) {
-    std::string raw;
-    if (!ReadWholeFile(input, &raw)) {
-        *error = "cannot read " + input;
-        return false;
-    }
-    if (!UseProgramDirectory(directory, error)) {
-        return false;
-    }
-    *text = AsUtf8(raw);
-    return true;
 }

@@ -1,6 +1,6 @@
 // The program directory as the tool sees it: pointing the system's loaders
-// at it, replacing a data file whole, and the text helpers the data files
-// need (their loaders read UTF-8 into wide characters).
+// at it, and the text helpers the data files need (their loaders read UTF-8
+// into wide characters). Its files are written through tool_writes.h.
 #pragma once
 
 #include <string>
@@ -17,13 +17,6 @@ bool FitsTheProgram(const std::string& directory);
 // The one line that says a directory's path is too long for the program.
 std::string TooLongForTheProgram(const std::string& directory);
 
-// Writes the file as the program rewrites its own (ReplaceFileWhole): a
-// temporary file beside it, the old file's mode and owner kept, synced and
-// renamed over it, so a reader sees the old file or the new one whole. False,
-// with the reason in *error, when it could not be written; the old file then
-// stays as it was.
-bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error);
-
 // The whole file, or false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* contents);
 
@@ -38,19 +31,11 @@ std::string Utf8Of(const wchar_t* text);
 // Path of a file in a directory.
 std::string JoinPath(const std::string& directory, const std::string& name);
 
-// Text as UTF-8: returned as it is when it is valid UTF-8, otherwise read as
-// Latin-1 (one character per byte), as many older data files are written.
+// Text of the program's own files as UTF-8: returned as it is when it is
+// valid UTF-8, otherwise read as Latin-1 (one character per byte), as the
+// program reads them. Files a pilot gives the tools go through the input
+// layer instead (import_input.h).
 std::string AsUtf8(const std::string& text);
 
-// The file to import, as UTF-8 (see AsUtf8), with the system's loaders
-// pointed at the program directory it is imported into. False, with the
-// reason in *error, when either cannot be used.
-bool ReadImportInput(const std::string& input, const std::string& directory, std::string* text,
-                     std::string* error);
-
-// Replaces a data file with new contents as ReplaceFile does; an old file
-// that holds any data line (one that is neither a comment nor blank) is kept
-// first as path + ".bak", named in *kept. Refuses new contents without a
-// data line.
-bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
-                     std::string* error);
+#include "import_input.h"
+#include "tool_writes.h"

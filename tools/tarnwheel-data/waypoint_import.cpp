@@ -194,14 +194,7 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
 }
 
 bool ReadSourceText(const std::string& path, std::string* text, ToolReport* report) {
-    std::string raw;
-    if (!ReadWholeFile(path, &raw)) {
-        report->ok = false;
-        report->error = "cannot read " + path;
-        return false;
-    }
-    *text = AsUtf8(raw);
-    return true;
+    return ReadImportText(path, "a CSV table", text, report);
 }
 
 bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolReport* report) {
@@ -226,17 +219,19 @@ bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolRep
 
 ToolReport ImportCup(const ImportOptions& options) {
     ToolReport report;
-    std::string text;
-    if (!ReadImportInput(options.input, options.directory, &text, &report.error)) {
-        report.ok = false;
+    InputLines lines;
+    if (!OpenImportInput(options.input, "a CUP file", options.directory, &lines, &report)) {
+        return report;
+    }
+    const CupFile cup = ReadCup(lines);
+    report.changes = cup.refused;
+    if (!FinishImportInput(lines, &report)) {
         return report;
     }
     RunwayTable runways;
     if (!ReadRunwaysOption(options, &runways, &report)) {
         return report;
     }
-    const CupFile cup = ReadCup(text);
-    report.changes = cup.refused;
     WriteWaypoints(CupWaypoints(cup, options.runways.empty() ? nullptr : &runways), options,
                    options.input + ": " + std::to_string(cup.waypoints.size()) + " waypoints read",
                    &report);

@@ -1,6 +1,7 @@
 #include "zone_import.h"
 
 #include "flight_choice.h"
+#include "import_input.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
 #include "openair_reader.h"
@@ -212,16 +213,30 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     std::vector<GeoPoint> allPoints;
     int read = 0;
     for (const std::string& input : inputs) {
-        std::string text;
-        if (!ReadImportInput(input, options.directory, &text, &report.error)) {
-            report.ok = false;
+        InputLines lines;
+        if (!OpenImportInput(input, "an OpenAir file", options.directory, &lines, &report)) {
             return report;
         }
-        files.push_back(ReadOpenAir(text));
+        files.push_back(ReadOpenAir(lines));
+        if (!FinishNamedImportInput(input, lines, &report)) {
+            return report;
+        }
         for (const Airspace& airspace : files.back()) {
             allPoints.insert(allPoints.end(), airspace.outline.begin(), airspace.outline.end());
         }
         read += static_cast<int>(files.back().size());
+        // Each file is held to the most one import takes; so are all of them.
+        if (static_cast<std::size_t>(read) > MaxOpenAirAirspaces ||
+            allPoints.size() > MaxOpenAirPoints) {
+            report.ok = false;
+            report.refused = true;
+            report.error = Joined(inputs, ", ") + ": more than " +
+                           (static_cast<std::size_t>(read) > MaxOpenAirAirspaces
+                                ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
+                                : std::to_string(MaxOpenAirPoints) + " boundary points") +
+                           " together, more than one import takes; import the country you fly";
+            return report;
+        }
         report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
                                    " airspaces read");
     }

@@ -18,11 +18,17 @@ std::string BaseName(const std::string& path) {
 
 } // namespace
 
+std::string CycleCapNote() {
+    return "more than " + std::to_string(MaxCycleReads) + " cycles; the first " +
+           std::to_string(MaxCycleReads) + " taken";
+}
+
 RecordingKind RecordingKindOf(const std::string& path) {
     return BaseName(path) == "raw-data.txt" ? RecordingKind::RawData : RecordingKind::ReceiverLog;
 }
 
-std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead) {
+std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::size_t maxRead,
+                                    std::vector<std::string>* skipped) {
     const int span = kind == RecordingKind::RawData ? RecordGapSeconds : CycleSeconds;
     std::vector<std::string> reads;
     BurstReader reader(input);
@@ -31,7 +37,8 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
     int elapsed = 0; // seconds from the read's first burst
     int previousTime = -1;
     bool first = true;
-    while (reader.Next(&burst)) {
+    bool full = false;
+    while (!full && reader.Next(&burst)) {
         if (!first) {
             elapsed += SecondsBetween(previousTime, burst.timeOfDay);
             if (elapsed >= span) {
@@ -50,10 +57,24 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
         }
         first = false;
         previousTime = burst.timeOfDay >= 0 ? burst.timeOfDay : previousTime;
-        read += burst.text;
+        // What a read holds past maxRead is dropped anyway.
+        if (read.size() < maxRead) {
+            read.append(burst.text, 0, maxRead - read.size());
+        }
+        full = reads.size() >= MaxCycleReads;
     }
-    if (!read.empty()) {
+    if (!read.empty() && !full) {
         reads.push_back(read.substr(0, maxRead));
+    }
+    if (reads.size() > MaxCycleReads) {
+        reads.resize(MaxCycleReads);
+        full = true;
+    }
+    if (skipped != nullptr) {
+        *skipped = reader.Lines().Problems();
+        if (full) {
+            skipped->push_back(CycleCapNote());
+        }
     }
     return reads;
 }

@@ -6,6 +6,8 @@
 #include "flight_file.h"
 #include "fly.h"
 #include "gpsd_client.h"
+#include "input_lines.h"
+#include "input_quote.h"
 #include "line_pace.h"
 #include "options.h"
 #include "render.h"
@@ -180,6 +182,11 @@ int WriteFlightFile(const std::string& path, const std::vector<FlightSample>& pl
 }
 
 int RunReplay(const SimOptions& options, std::FILE* log) {
+    std::string refusal;
+    if (!InputLines().Open(options.file, "an NMEA recording", InputContent::Recording, &refusal)) {
+        std::fprintf(stderr, "tarnwheel-gps: %s\n", PrintableLine(refusal).c_str());
+        return 2;
+    }
     std::FILE* input = std::fopen(options.file.c_str(), "rb");
     if (input == nullptr) {
         return Fail("cannot open " + options.file + ": " + std::strerror(errno));

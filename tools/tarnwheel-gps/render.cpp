@@ -8,6 +8,9 @@
 #include "render_run_directory.h"
 #include "render_video.h"
 
+#include "input_lines.h"
+#include "input_quote.h"
+
 #include "app/main_dialog.h"
 #include "app/navigation_cycle.h"
 #include "platform/win_crt.h"
@@ -17,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -98,6 +102,15 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
 
 namespace {
 
+// Lines of the recording skipped, and cycles past the most taken, on
+// standard error.
+void TellSkipped(const RenderOptions& options, const std::vector<std::string>& skipped) {
+    for (const std::string& line : LimitedMessages(skipped)) {
+        std::fprintf(stderr, "tarnwheel-gps render: %s: %s\n", options.recording.c_str(),
+                     PrintableLine(line).c_str());
+    }
+}
+
 // The reads of the recording; a raw-data.txt at the pace it was flown.
 bool RecordingReads(const RenderOptions& options, std::vector<std::string>* reads,
                     std::vector<std::string>* summary, std::string* error) {
@@ -106,13 +119,24 @@ bool RecordingReads(const RenderOptions& options, std::vector<std::string>* read
         *error = "cannot open " + options.recording + ": " + std::strerror(errno);
         return false;
     }
-    *reads = CycleReads(input, options.kind, SerialReadSize);
+    std::vector<std::string> skipped;
+    *reads = CycleReads(input, options.kind, SerialReadSize, &skipped);
     std::fclose(input);
     if (options.kind != RecordingKind::RawData) {
+        TellSkipped(options, skipped);
         return true;
     }
     PacedReads paced = RecordedPace(*reads);
     *reads = std::move(paced.reads);
+    // The cycles made between the records count towards the most taken.
+    if (reads->size() > MaxCycleReads) {
+        reads->resize(MaxCycleReads);
+        const std::string cut = CycleCapNote();
+        if (std::find(skipped.begin(), skipped.end(), cut) == skipped.end()) {
+            skipped.push_back(cut);
+        }
+    }
+    TellSkipped(options, skipped);
     char line[256];
     std::snprintf(line, sizeof line,
                   "at the recorded pace: %d records of raw data, with the %d cycles between them "
@@ -156,6 +180,12 @@ bool WriteSummary(const fs::path& path, const std::vector<std::string>& summary)
 } // namespace
 
 int RunRender(const RenderOptions& options, int argc, char** argv) {
+    std::string refusal;
+    if (!InputLines().Open(options.recording, "an NMEA recording", InputContent::Recording,
+                           &refusal)) {
+        Fail(refusal);
+        return 2;
+    }
     std::vector<std::string> reads;
     std::vector<std::string> summary;
     std::string error;

@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include "input_quote.h"
 #include "stop_signal.h"
 
 #include <cstdlib>
@@ -50,16 +51,12 @@ std::string Clock(int timeOfDay) {
 
 } // namespace
 
-BurstReader::~BurstReader() {
-    std::free(line_);
-}
-
 bool BurstReader::Next(Burst* burst) {
     burst->text.clear();
     burst->timeOfDay = -1;
     if (havePending_) {
         burst->text = pending_;
-        burst->timeOfDay = TimeOfDay(pending_);
+        burst->timeOfDay = IsGgaLine(pending_) ? TimeOfDay(pending_) : -1;
         havePending_ = false;
     }
     std::string line;
@@ -67,10 +64,11 @@ bool BurstReader::Next(Burst* burst) {
         if (!NextLine(&line)) {
             return !burst->text.empty();
         }
-        if (line[0] == '#') {
-            continue;
+        if (line.empty() || line[0] == '#') {
+            continue; // a line too long to hold, or a comment
         }
-        if (IsGgaLine(line) && !burst->text.empty()) {
+        const bool full = burst->text.size() + line.size() > MaxInputLine;
+        if ((IsGgaLine(line) || full) && !burst->text.empty()) {
             pending_ = std::move(line);
             havePending_ = true;
             return true;
@@ -83,22 +81,7 @@ bool BurstReader::Next(Burst* burst) {
 }
 
 bool BurstReader::NextLine(std::string* line) {
-    if (remaining_ == 0) {
-        return false;
-    }
-    const ssize_t length = getline(&line_, &capacity_, input_);
-    if (length <= 0) {
-        return false;
-    }
-    std::size_t kept = static_cast<std::size_t>(length);
-    if (remaining_ > 0) {
-        if (static_cast<long long>(kept) > remaining_) {
-            kept = static_cast<std::size_t>(remaining_);
-        }
-        remaining_ -= static_cast<long long>(kept);
-    }
-    line->assign(line_, kept);
-    return true;
+    return lines_.NextWithEnd(line);
 }
 
 long long SizeWhenOpened(std::FILE* input) {
@@ -141,6 +124,9 @@ bool Replay(std::FILE* input, LineWriter& writer, const ReplayOptions& options, 
             std::fprintf(log, "replay  burst %ld  %s  %zu bytes\n", count,
                          Clock(burst.timeOfDay).c_str(), burst.text.size());
         }
+    }
+    for (const std::string& line : LimitedMessages(reader.Lines().Problems())) {
+        std::fprintf(stderr, "tarnwheel-gps replay: %s\n", PrintableLine(line).c_str());
     }
     return !StopRequested();
 }

@@ -2,6 +2,7 @@
 // the system records in flight) burst by burst, as the receiver sent it.
 #pragma once
 
+#include "input_lines.h"
 #include "line_pace.h"
 
 #include <cstdio>
@@ -16,30 +17,30 @@ struct Burst {
 
 // Reads a recording burst by burst. Lines that begin with '#' (the header of
 // a capture) are left out; lines before the first GGA sentence make a burst
-// of their own, and a recording without any GGA sentence is one burst.
+// of their own. A burst holds at most 64 KiB: a recording without GGA
+// sentences comes in bursts of that size, and a line longer than that is
+// skipped (named in Lines().Problems()).
 //
 // A recording that grows while it is played (the running program's
 // raw-data.txt, which records what the replay itself sends) is read only up
 // to endOffset, the size it had when it was opened; -1 reads to its end.
 class BurstReader {
   public:
-    explicit BurstReader(std::FILE* input, long long endOffset = -1)
-        : input_(input), remaining_(endOffset) {}
-    ~BurstReader();
+    explicit BurstReader(std::FILE* input, long long endOffset = -1) {
+        lines_.Attach(input, InputContent::Recording, endOffset);
+    }
     BurstReader(const BurstReader&) = delete;
     BurstReader& operator=(const BurstReader&) = delete;
 
     bool Next(Burst* burst);
+    const InputLines& Lines() const { return lines_; }
 
   private:
     // The next line, at most up to the end offset; false at the end.
     bool NextLine(std::string* line);
 
-    std::FILE* input_;
-    long long remaining_; // bytes left before the end offset; -1: no end
-    char* line_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::string pending_; // the GGA line that begins the next burst
+    InputLines lines_;
+    std::string pending_; // the line that begins the next burst
     bool havePending_ = false;
 };
 

@@ -1,0 +1,64 @@
+#include "import_input.h"
+
+#include "program_files.h"
+
+bool OpenImportInput(const std::string& input, const std::string& whatItReads,
+                     const std::string& directory, InputLines* lines, ToolReport* report) {
+    if (!lines->Open(input, whatItReads, InputContent::Text, &report->error)) {
+        report->ok = false;
+        report->refused = true;
+        return false;
+    }
+    if (!UseProgramDirectory(directory, &report->error)) {
+        report->ok = false;
+        return false;
+    }
+    return true;
+}
+
+bool FinishImportInput(const InputLines& lines, ToolReport* report) {
+    if (lines.Failed()) {
+        report->ok = false;
+        report->refused = true;
+        report->error = lines.Error();
+        return false;
+    }
+    report->changes.insert(report->changes.begin(), lines.Problems().begin(),
+                           lines.Problems().end());
+    if (!lines.EncodingSummary().empty()) {
+        report->summaries.push_back(lines.EncodingSummary());
+    }
+    return true;
+}
+
+bool FinishNamedImportInput(const std::string& input, const InputLines& lines, ToolReport* report) {
+    if (lines.Failed()) {
+        report->ok = false;
+        report->refused = true;
+        report->error = lines.Error();
+        return false;
+    }
+    for (const std::string& problem : lines.Problems()) {
+        report->changes.push_back(input + " " + problem);
+    }
+    if (!lines.EncodingSummary().empty()) {
+        report->summaries.push_back(lines.EncodingSummary());
+    }
+    return true;
+}
+
+bool ReadImportText(const std::string& path, const std::string& whatItReads, std::string* text,
+                    ToolReport* report) {
+    InputLines lines;
+    if (!lines.Open(path, whatItReads, InputContent::Text, &report->error)) {
+        report->ok = false;
+        report->refused = true;
+        return false;
+    }
+    text->clear();
+    for (std::string line; lines.Next(&line);) {
+        *text += line;
+        *text += '\n';
+    }
+    return FinishNamedImportInput(path, lines, report);
+}

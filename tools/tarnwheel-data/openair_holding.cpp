@@ -1,0 +1,53 @@
+#include "openair_holding.h"
+
+std::string KeptOpenAirName(const std::string& text) {
+    if (text.size() <= MaxOpenAirNameBytes) {
+        return text;
+    }
+    std::size_t at = MaxOpenAirNameBytes;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return text.substr(0, at);
+}
+
+bool HoldOpenAir(std::vector<Airspace>& airspaces, OpenAirHolding* holding, InputLines& lines) {
+    if (airspaces.empty()) {
+        return true;
+    }
+    Airspace& airspace = airspaces.back();
+    while (airspace.problems.size() > holding->problemsSeen) {
+        const std::size_t at = holding->problemsSeen;
+        if (holding->gate.Pass(airspace.problems[at], airspaces.size() - 1, at)) {
+            ++holding->problemsSeen;
+        } else {
+            airspace.problems.erase(airspace.problems.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    if (airspaces.size() > MaxOpenAirAirspaces ||
+        holding->pointsDone + airspace.outline.size() > MaxOpenAirPoints) {
+        lines.Stop("more than " +
+                   (airspaces.size() > MaxOpenAirAirspaces
+                        ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
+                        : std::to_string(MaxOpenAirPoints) + " boundary points") +
+                   ", more than one import takes; import the country you fly");
+        return false;
+    }
+    return true;
+}
+
+void BeginOpenAirAirspace(std::vector<Airspace>& airspaces, OpenAirHolding* holding) {
+    if (!airspaces.empty()) {
+        airspaces.back().outline.shrink_to_fit();
+        holding->pointsDone += airspaces.back().outline.size();
+    }
+    holding->problemsSeen = 0;
+}
+
+void AddOpenAirCounts(std::vector<Airspace>& airspaces, const MessageGate& gate) {
+    for (const MessageGate::Overflow& overflow : gate.Overflows()) {
+        std::vector<std::string>& problems = airspaces[overflow.owner].problems;
+        problems.insert(problems.begin() + static_cast<std::ptrdiff_t>(overflow.at + 1),
+                        overflow.count);
+    }
+}
