@@ -8,15 +8,6 @@
 
 namespace {
 
-int IndexOf(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 class AirportImport : public DataToolDirectory {
   protected:
     ProgramOutput Import(const std::string& extra) {

@@ -10,15 +10,6 @@
 
 namespace {
 
-int IndexOf(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 TEST(CupFields, QuotedFieldsKeepTheirCommasAndQuotes) {
     const auto fields = SplitCupFields(R"("Saanen, Gstaad",LSGK,,"say ""hi""",4629.100N)");
     ASSERT_EQ(fields.size(), 5u);

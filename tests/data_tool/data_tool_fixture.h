@@ -3,12 +3,14 @@
 #pragma once
 
 #include "app/system_state.h"
+#include "navdb/waypoint_file.h"
 #include "program_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,28 @@
 
 inline std::string FixturePath(const std::string& name) {
     return std::string(TARNWHEEL_SOURCE_DIR) + "/tests/data_tool/fixtures/" + name;
+}
+
+// Where the loaded waypoint table holds the name, or -1.
+inline int IndexOf(const wchar_t* name) {
+    for (int i = 0; i < WaypointTable.count; ++i) {
+        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A report's summary and change lines and its error, as one text.
+inline std::string Listed(const ToolReport& report) {
+    std::string all;
+    for (const std::string& line : report.summaries) {
+        all += line + "\n";
+    }
+    for (const std::string& line : report.changes) {
+        all += line + "\n";
+    }
+    return all + report.error;
 }
 
 struct ProgramOutput {

@@ -12,26 +12,6 @@
 
 namespace {
 
-int IndexOf(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-std::string Listed(const ToolReport& report) {
-    std::string all;
-    for (const std::string& line : report.summaries) {
-        all += line + "\n";
-    }
-    for (const std::string& line : report.changes) {
-        all += line + "\n";
-    }
-    return all + report.error;
-}
-
 // 1100 airfields AF0 to AF1099 northwards from 46 N 7 E, 0.01 degree apart,
 // each with a runway laid along 090; a turn point just east of AF0 and one
 // far to the south.

@@ -12,26 +12,6 @@
 
 namespace {
 
-int IndexOf(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-std::string Listed(const ToolReport& report) {
-    std::string all;
-    for (const std::string& line : report.summaries) {
-        all += line + "\n";
-    }
-    for (const std::string& line : report.changes) {
-        all += line + "\n";
-    }
-    return all + report.error;
-}
-
 // Replaces the first line beginning with start.
 std::string Replaced(std::string text, const std::string& start, const std::string& line) {
     const std::size_t at = text.find("\n" + start) + 1;

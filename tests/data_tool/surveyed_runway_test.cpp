@@ -12,15 +12,6 @@
 
 namespace {
 
-int IndexOf(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 std::string AllChanges(const ToolReport& report) {
     std::string all;
     for (const std::string& line : report.summaries) {

@@ -1,6 +1,7 @@
 #include "directory_check.h"
 
 #include "app/program_directory.h"
+#include "flight_choice.h"
 #include "gps/serial_link.h"
 #include "input_lines.h"
 #include "input_quote.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <dirent.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -579,26 +579,10 @@ std::vector<CheckFinding> CheckRouteFile(const std::string& directory, const std
 
 } // namespace
 
-std::vector<std::string> RouteFileNames(const std::string& directory) {
-    std::vector<std::string> names;
-    if (DIR* listing = opendir(directory.c_str())) {
-        while (const dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name.size() >= 5 && name[0] == 'B' &&
-                name.compare(name.size() - 4, 4, ".txt") == 0) {
-                names.push_back(name);
-            }
-        }
-        closedir(listing);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<CheckFinding> CheckRouteFiles(const std::string& directory,
                                           std::vector<std::string>* summaries) {
     std::vector<CheckFinding> findings;
-    for (const std::string& name : RouteFileNames(directory)) {
+    for (const std::string& name : DirectoryRouteFiles(directory)) {
         std::string summary;
         const std::vector<CheckFinding> found = CheckRouteFile(directory, name, &summary);
         findings.insert(findings.end(), found.begin(), found.end());
@@ -709,7 +693,7 @@ ToolReport CheckDirectory(const std::string& directory) {
                                                               {"waypoints.txt", "a waypoint file"},
                                                               {"zones.txt", "a zone file"},
                                                               {"status.txt", "a status file"}};
-    for (const std::string& name : RouteFileNames(directory)) {
+    for (const std::string& name : DirectoryRouteFiles(directory)) {
         files.emplace_back(name, "a route file");
     }
     for (const auto& [name, what] : files) {

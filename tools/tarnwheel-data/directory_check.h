@@ -18,8 +18,6 @@ struct CheckFinding {
 
 std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::string* summary);
 std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::string* summary);
-// The names of the directory's route files (B*.txt), sorted.
-std::vector<std::string> RouteFileNames(const std::string& directory);
 // Every B*.txt of the directory; needs the waypoint table loaded.
 std::vector<CheckFinding> CheckRouteFiles(const std::string& directory,
                                           std::vector<std::string>* summaries);

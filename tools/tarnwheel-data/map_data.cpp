@@ -1,5 +1,6 @@
 #include "map_data.h"
 
+#include "flight_choice.h"
 #include "navdb/route_file.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -27,21 +27,15 @@ char KindLetter(std::int32_t kind) {
     return kind >= 0 && kind < 8 ? letters[kind] : ' ';
 }
 
+// The directory's route files that are regular files, sorted.
 std::vector<std::string> RouteFileNames(const std::string& directory) {
     std::vector<std::string> names;
-    if (DIR* listing = opendir(directory.c_str())) {
-        while (const dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            struct stat info {};
-            if (name.size() >= 5 && name[0] == 'B' &&
-                name.compare(name.size() - 4, 4, ".txt") == 0 &&
-                stat(JoinPath(directory, name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-                names.push_back(name);
-            }
+    for (const std::string& name : DirectoryRouteFiles(directory)) {
+        struct stat info {};
+        if (stat(JoinPath(directory, name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            names.push_back(name);
         }
-        closedir(listing);
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 

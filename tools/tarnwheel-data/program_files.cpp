@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/program_directory.h"
+#include "input_start.h"
 #include "platform/win_crt.h"
 
 #include <cerrno>
@@ -17,28 +18,8 @@ namespace {
 // Length of the UTF-8 sequence starting at text[at], or 0 when the bytes
 // there are not one.
 std::size_t SequenceLength(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
+    return Utf8SequenceLength(reinterpret_cast<const unsigned char*>(text.data()) + at,
+                              text.size() - at);
 }
 
 std::size_t StepOf(const std::string& text, std::size_t at) {
