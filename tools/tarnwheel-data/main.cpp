@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
                                          options.mapSize > 0 ? options.mapSize : DefaultMapSize});
         break;
     }
-    PrintReport(report, stdout, stderr);
+    // Data written to standard output keeps it to itself: the report goes
+    // to standard error then.
+    const bool dataOnStandardOutput = options.gpxPath == "-" || options.waypointsPath == "-";
+    PrintReport(report, dataOnStandardOutput ? stderr : stdout, stderr);
     return ExitStatusOf(report);
 }

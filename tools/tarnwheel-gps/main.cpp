@@ -182,12 +182,15 @@ int WriteFlightFile(const std::string& path, const std::vector<FlightSample>& pl
 }
 
 int RunReplay(const SimOptions& options, std::FILE* log) {
+    // "-": standard input, played as it comes (a pipe has no size to stop at).
+    const bool standardInput = options.file == "-";
     std::string refusal;
-    if (!InputLines().Open(options.file, "an NMEA recording", InputContent::Recording, &refusal)) {
+    if (!standardInput &&
+        !InputLines().Open(options.file, "an NMEA recording", InputContent::Recording, &refusal)) {
         std::fprintf(stderr, "tarnwheel-gps: %s\n", PrintableLine(refusal).c_str());
         return 2;
     }
-    std::FILE* input = std::fopen(options.file.c_str(), "rb");
+    std::FILE* input = standardInput ? stdin : std::fopen(options.file.c_str(), "rb");
     if (input == nullptr) {
         return Fail("cannot open " + options.file + ": " + std::strerror(errno));
     }
@@ -201,7 +204,9 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
     }
     SimTerminal terminal;
     if (!OpenLine(options, &terminal)) {
-        std::fclose(input);
+        if (!standardInput) {
+            std::fclose(input);
+        }
         return 1;
     }
     LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
@@ -215,7 +220,9 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
         terminal.WaitUntilDrained(5.0 / options.timeScale);
         std::printf("replay complete\n");
     }
-    std::fclose(input);
+    if (!standardInput) {
+        std::fclose(input);
+    }
     return 0;
 }
 
@@ -356,12 +363,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
             return 2;
         }
+        if (render.help) {
+            std::fputs(UsageText(), stdout);
+            return 0;
+        }
         return RunRender(render, argc, argv);
     }
     SimOptions options;
     if (!ParseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
     }
     InstallStopHandlers();
     std::FILE* log = options.quiet ? nullptr : stdout;
