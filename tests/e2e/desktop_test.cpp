@@ -134,7 +134,7 @@ std::vector<CommandCase> CommandCases() {
                      {"--bogus"},
                      2,
                      "",
-                     "tarnwheel-data: unknown subcommand --bogus (try --help)\n"});
+                     "tarnwheel-data: unknown option --bogus (try --help)\n"});
 #endif
     return cases;
 }

@@ -128,3 +128,18 @@ ArgumentKind OptionReader::Next(std::string* name, std::string* value, std::stri
     }
     return ArgumentKind::Option;
 }
+
+bool OptionReader::AsksForHelp() {
+    std::string name;
+    std::string value;
+    std::string error;
+    for (;;) {
+        const ArgumentKind kind = Next(&name, &value, &error);
+        if (kind == ArgumentKind::End) {
+            return false;
+        }
+        if (kind == ArgumentKind::Option && name == "--help") {
+            return true;
+        }
+    }
+}

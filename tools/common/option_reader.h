@@ -31,6 +31,10 @@ class OptionReader {
     // needs a value", "--quiet takes no value").
     ArgumentKind Next(std::string* name, std::string* value, std::string* error);
 
+    // Whether -h or --help stands among the options still to read, wherever
+    // it is: help is given whatever else the line holds. Reads them all.
+    bool AsksForHelp();
+
   private:
     const OptionSpec* Find(const std::string& name) const;
 

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseDataOptions(argc, argv, &options, &error)) {
         // One line, as tarnwheel and tarnwheel-gps give it.
-        const bool namesHelp = error.find("--help") != std::string::npos;
+        const bool namesHelp = error.find("--help") != std::string::npos ||
+                               error.find("did you mean") != std::string::npos;
         std::fprintf(stderr, "tarnwheel-data: %s%s\n", error.c_str(),
                      namesHelp ? "" : " (try --help)");
         return 2;

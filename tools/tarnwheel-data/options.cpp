@@ -197,6 +197,10 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                            options->command == DataCommand::ImportOpenAir;
     const bool airports = options->command == DataCommand::ImportAirports;
     const std::vector<OptionSpec> specs = OptionsOf(options->command);
+    if (OptionReader(argc, argv, 2, specs.data(), specs.size()).AsksForHelp()) {
+        options->command = DataCommand::Help;
+        return true;
+    }
     OptionReader reader(argc, argv, 2, specs.data(), specs.size());
     std::string positional;
     std::string directory;
@@ -208,7 +212,6 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             break;
         }
         if (kind == ArgumentKind::Error) {
-            *error += " (for " + command + ")";
             return false;
         }
         if (kind == ArgumentKind::Positional) {
@@ -450,6 +453,14 @@ const char* DataUsageText() {
            "      zones by class with their limits, waypoints, runways and every route;\n"
            "      --route centres it on that route, --size sets the longer side (1600)\n"
            "  tarnwheel-data --help | --version\n"
+           "\n"
+           "Every subcommand takes -h or --help; a value follows its option as --dir DIR\n"
+           "or --dir=DIR; -- ends the options, for arguments that start with a dash.\n"
+           "DIR is also --dir DIR; import-cup\n"
+           "and import-airports take it after the file too (import-cup FILE DIR).\n"
+           "FILE - reads standard input, --gpx - and --waypoints - write standard\n"
+           "output (the report then goes to standard error). --center is --centre.\n"
+           "--dry-run on an import prints its summary and writes nothing.\n"
            "\n"
            "Distances are measured to the routes (every B*.txt of DIR unless --route is\n"
            "given), else to --centre, which defaults to the middle of DIR/waypoints.txt,\n"

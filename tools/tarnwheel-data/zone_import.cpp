@@ -362,7 +362,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     const int others = static_cast<int>(standingWritten.size());
     report.summaries.push_back(
         path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
-        std::to_string(read) + " zones read written" +
+        std::to_string(read) + " zones read " + (options.dryRun ? "would be written" : "written") +
         (pilotEntries + others > 0
              ? " beside " + std::to_string(pilotEntries) + " of your own and " +
                    std::to_string(others) + " of other files"

@@ -35,6 +35,11 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// The pointer to --help, unless the line already names the option meant.
+const char* TryHelp(const std::string& error) {
+    return error.find("did you mean") != std::string::npos ? "" : " (try --help)";
+}
+
 bool SpeedOf(int baud, speed_t* speed) {
     switch (baud) {
     case 4800:
@@ -360,7 +365,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
         RenderOptions render;
         if (!ParseRenderOptions(argc, argv, &render, &error)) {
-            std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
+            std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelp(error));
             return 2;
         }
         if (render.help) {
@@ -371,7 +376,7 @@ int main(int argc, char** argv) {
     }
     SimOptions options;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
+        std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelp(error));
         return 2;
     }
     if (options.help) {

@@ -220,6 +220,10 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
         return false;
     }
     const std::vector<OptionSpec> specs = OptionsOf(options->mode);
+    if (OptionReader(argc, argv, 2, specs.data(), specs.size()).AsksForHelp()) {
+        options->help = true;
+        return true;
+    }
     OptionReader reader(argc, argv, 2, specs.data(), specs.size());
     for (;;) {
         std::string name;
@@ -229,7 +233,6 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
             break;
         }
         if (kind == ArgumentKind::Error) {
-            *error += " (for " + mode + ")";
             return false;
         }
         if (kind == ArgumentKind::Positional) {

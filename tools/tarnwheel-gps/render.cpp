@@ -62,6 +62,10 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
         {"--raw-data", NoValue}, {"--receiver-log", NoValue}, {"--dir", NeedsValue},
         {"--out", NeedsValue},   {"--route", NeedsValue},
     };
+    if (OptionReader(argc, argv, 2, specs, sizeof specs / sizeof specs[0]).AsksForHelp()) {
+        options->help = true;
+        return true;
+    }
     OptionReader reader(argc, argv, 2, specs, sizeof specs / sizeof specs[0]);
     for (;;) {
         std::string name;
@@ -71,7 +75,6 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
             break;
         }
         if (kind == ArgumentKind::Error) {
-            *error += " (for render)";
             return false;
         }
         if (kind == ArgumentKind::Positional) {
