@@ -356,7 +356,9 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         return false;
     }
     if (importing) {
-        if (std::count(options->import.inputs.begin(), options->import.inputs.end(), "-") > 1) {
+        if (std::count(options->import.inputs.begin(), options->import.inputs.end(), "-") +
+                (options->import.runways == "-") + (options->import.navaids == "-") >
+            1) {
             *error = "standard input (-) can be read only once";
             return false;
         }
@@ -367,7 +369,10 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         }
         options->import.directory = directory;
         if (options->import.directory.empty()) {
-            *error = command + " needs --dir DIR, the program directory to write into";
+            *error = command + (options->command == DataCommand::ImportOpenAir
+                                    ? " needs --dir DIR, the program directory to write into"
+                                    : " needs the program directory to write into, as --dir DIR "
+                                      "or after the file");
             return false;
         }
     } else {
