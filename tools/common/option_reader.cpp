@@ -57,7 +57,7 @@ std::string NearestOption(const std::string& unknown, const OptionSpec* specs, s
     }
     // Past a third of the name's letters, it is another word, not a slip.
     const std::size_t letters = nearest.size() > 2 ? nearest.size() - 2 : 0;
-    if (nearest.empty() || best == 0 || best > std::max<std::size_t>(2, letters / 3)) {
+    if (nearest.empty() || best > std::max<std::size_t>(2, letters / 3)) {
         return "";
     }
     return nearest;

@@ -123,10 +123,11 @@ const char* UsageText() {
            "      --wait-for-reader  ... and before that, until the system reads the line\n"
            "      --hold             after the flight, keep standing and sending until stopped\n"
            "      --out FILE         write the whole flight into FILE at once (no line)\n"
-           "  tarnwheel-gps replay FILE [--pace-by-second]\n"
-           "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
-           "      of its GGA time fields, or one burst a second; a file that grows meanwhile\n"
-           "      is played up to the size it had when it was opened\n"
+           "  tarnwheel-gps replay FILE|- [--pace-by-second]\n"
+           "      play an NMEA recording (a capture, the program's raw-data.txt, or - for\n"
+           "      standard input) at the pace of its GGA time fields, or one burst a\n"
+           "      second; a file that grows meanwhile is played up to the size it had when\n"
+           "      it was opened\n"
            "  tarnwheel-gps render FILE --dir DIR --out FRAMES [--route B1.txt]\n"
            "      draw a recorded flight without a display: the program's own cycle on the data\n"
            "      of DIR, one cycle per 4 seconds of the recording (a raw-data.txt at the pace\n"
@@ -146,8 +147,9 @@ const char* UsageText() {
            "  --time-scale K     run K times faster than real time (default 1)\n"
            "  --baud N           pace of the line (default 4800)\n"
            "  --quiet            no line per second\n"
-           "  --help             show this text and exit\n"
-           "  --version          show the version and exit\n";
+           "  -h, --help         show this text and exit (after any mode too)\n"
+           "  --version          show the version and exit\n"
+           "A value follows its option as --baud 9600 or --baud=9600; -- ends the options.\n";
 }
 
 namespace {
