@@ -120,7 +120,7 @@ turnpoints,navaids landable,turnpoints,navaids" "$current"
 balloonport small_airport,medium_airport,large_airport" "$current"
         return
         ;;
-    --centre | --radius | --corridor | --below | --ground | --date | --size | --pilot | \
+    --centre | --center | --radius | --corridor | --below | --ground | --date | --size | --pilot | \
         --glider-type | --glider-id)
         COMPREPLY=()
         return
@@ -134,12 +134,12 @@ balloonport small_airport,medium_airport,large_airport" "$current"
         return
     fi
     case $command in
-    import-cup) _tarnwheel_words "--dir --runways --route --centre --radius --corridor --kinds" \
-        "$current" ;;
-    import-airports) _tarnwheel_words "--dir --runways --navaids --types --route --centre --radius \
---corridor --kinds" "$current" ;;
-    import-openair) _tarnwheel_words "--dir --route --centre --radius --corridor --below --ground" \
-        "$current" ;;
+    import-cup) _tarnwheel_words "--dir --runways --route --centre --center --radius --corridor \
+--kinds --dry-run -h --help" "$current" ;;
+    import-airports) _tarnwheel_words "--dir --runways --navaids --types --route --centre --center \
+--radius --corridor --kinds --dry-run -h --help" "$current" ;;
+    import-openair) _tarnwheel_words "--dir --route --centre --center --radius --corridor --below \
+--ground --dry-run -h --help" "$current" ;;
     export) _tarnwheel_words "--gpx --igc --date --pilot --glider-type --glider-id --waypoints \
 --zones" "$current" ;;
     map) _tarnwheel_words "--png --route --size" "$current" ;;

@@ -92,7 +92,7 @@ std::vector<CommandCase> CommandCases() {
          {"--bogus"},
          2,
          "",
-         "tarnwheel: unknown argument --bogus (try --help)\n"},
+         "tarnwheel: unknown option --bogus (try --help)\n"},
         {"UnknownAfterAGoodOne",
          TARNWHEEL_PROGRAM,
          {"--zoom", "2", "extra"},
@@ -134,7 +134,7 @@ std::vector<CommandCase> CommandCases() {
                      {"--bogus"},
                      2,
                      "",
-                     "tarnwheel-data: unknown subcommand --bogus (try --help)\n"});
+                     "tarnwheel-data: unknown option --bogus (try --help)\n"});
 #endif
     return cases;
 }

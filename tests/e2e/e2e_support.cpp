@@ -556,7 +556,8 @@ bool HasWindowManager(Display* display) {
 } // namespace
 
 CommandOutput RunCommand(const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment) {
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::string& input) {
     std::vector<std::string> words = arguments;
     std::vector<std::string> variables = EnvironmentWith(environment);
     std::vector<char*> argv = PointersTo(words);
@@ -574,8 +575,8 @@ CommandOutput RunCommand(const std::vector<std::string>& arguments,
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
+        const int in = open(input.c_str(), O_RDONLY);
+        dup2(in, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         execvpe(argv[0], argv.data(), envp.data());

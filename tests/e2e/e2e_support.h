@@ -140,7 +140,8 @@ class ProgramRun {
 };
 
 // A program run to its end with the given environment changes, its
-// standard output and standard error collected apart.
+// standard output and standard error collected apart; standard input is
+// the file named (by default empty).
 struct CommandOutput {
     int exitCode = -1; // -1: ended by a signal
     int signal = 0;
@@ -148,7 +149,8 @@ struct CommandOutput {
     std::string err;
 };
 CommandOutput RunCommand(const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment);
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::string& input = "/dev/null");
 
 // Openbox managing the X server's windows, with a theme of one flat colour
 // (title bars, borders and buttons alike) so that the only other pixels of

@@ -1,7 +1,9 @@
 #include "input_lines.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +40,41 @@ unsigned long Unit32(const unsigned char* p, bool little) {
     const unsigned long b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
     return little ? (b0 | (b1 << 8) | (b2 << 16) | (b3 << 24))
                   : ((b0 << 24) | (b1 << 16) | (b2 << 8) | b3);
+}
+
+// "-": standard input, copied whole into an unnamed file first, so that it
+// is judged and read again like any file. -1 with errno set when it cannot.
+int StandardInputCopy() {
+    std::FILE* copy = std::tmpfile();
+    if (copy == nullptr) {
+        return -1;
+    }
+    std::vector<char> block(BlockSize);
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 || (got > 0 && std::fwrite(block.data(), 1, static_cast<std::size_t>(got),
+                                               copy) != static_cast<std::size_t>(got))) {
+            const int saved = errno;
+            std::fclose(copy);
+            errno = saved;
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+    }
+    const int fd = std::fflush(copy) == 0 ? dup(fileno(copy)) : -1;
+    const int saved = errno;
+    std::fclose(copy);
+    if (fd >= 0 && lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    errno = saved;
+    return fd;
 }
 
 } // namespace
@@ -84,7 +121,8 @@ bool InputLines::Open(const std::string& path, const std::string& whatItReads, I
     path_ = path;
     what_ = whatItReads;
     struct stat status {};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        path == "-" ? StandardInputCopy() : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         Refuse(errno == EISDIR ? "a directory"
                                : std::string("cannot be read: ") + std::strerror(errno));

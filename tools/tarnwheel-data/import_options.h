@@ -25,4 +25,5 @@ struct ImportOptions {
     std::string navaids;                   // import-airports: navaids.csv; empty: none
     std::vector<std::string> airportTypes; // import-airports: the types kept
     std::vector<std::string> kinds;        // --kinds: landable, turnpoints, navaids; none: all
+    bool dryRun = false;                   // --dry-run: the summary only, nothing written
 };

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseDataOptions(argc, argv, &options, &error)) {
         // One line, as tarnwheel and tarnwheel-gps give it.
-        const bool namesHelp = error.find("--help") != std::string::npos;
+        const bool namesHelp = error.find("--help") != std::string::npos ||
+                               error.find("did you mean") != std::string::npos;
         std::fprintf(stderr, "tarnwheel-data: %s%s\n", error.c_str(),
                      namesHelp ? "" : " (try --help)");
         return 2;
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
                                          options.mapSize > 0 ? options.mapSize : DefaultMapSize});
         break;
     }
-    PrintReport(report, stdout, stderr);
+    // Data written to standard output keeps it to itself: the report goes
+    // to standard error then.
+    const bool dataOnStandardOutput = options.gpxPath == "-" || options.waypointsPath == "-";
+    PrintReport(report, dataOnStandardOutput ? stderr : stdout, stderr);
     return ExitStatusOf(report);
 }

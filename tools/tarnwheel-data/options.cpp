@@ -4,10 +4,13 @@
 #include "waypoint_choice.h"
 #include "zone_export.h"
 
+#include "option_reader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,61 @@ bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
     return true;
 }
 
+// The options each subcommand knows; every one knows --help.
+std::vector<OptionSpec> OptionsOf(DataCommand command) {
+    std::vector<OptionSpec> specs = {{"--help", NoValue}, {"--dir", NeedsValue}};
+    const bool importing = command == DataCommand::ImportCup ||
+                           command == DataCommand::ImportAirports ||
+                           command == DataCommand::ImportOpenAir;
+    if (importing) {
+        specs.insert(specs.end(), {{"--centre", NeedsValue},
+                                   {"--center", NeedsValue},
+                                   {"--radius", NeedsValue},
+                                   {"--route", NeedsValue},
+                                   {"--corridor", NeedsValue},
+                                   {"--dry-run", NoValue}});
+    }
+    if (command == DataCommand::ImportCup || command == DataCommand::ImportAirports) {
+        specs.insert(specs.end(), {{"--runways", NeedsValue}, {"--kinds", NeedsValue}});
+    }
+    if (command == DataCommand::ImportAirports) {
+        specs.insert(specs.end(), {{"--navaids", NeedsValue}, {"--types", NeedsValue}});
+    }
+    if (command == DataCommand::ImportOpenAir) {
+        specs.insert(specs.end(), {{"--ground", NeedsValue}, {"--below", NeedsValue}});
+    }
+    if (command == DataCommand::Export) {
+        specs.insert(specs.end(), {{"--gpx", NeedsValue},
+                                   {"--igc", NeedsValue},
+                                   {"--date", NeedsValue},
+                                   {"--waypoints", NeedsValue},
+                                   {"--zones", NeedsValue},
+                                   {"--pilot", NeedsValue},
+                                   {"--glider-type", NeedsValue},
+                                   {"--glider-id", NeedsValue}});
+    }
+    if (command == DataCommand::Map) {
+        specs.insert(specs.end(),
+                     {{"--png", NeedsValue}, {"--route", NeedsValue}, {"--size", NeedsValue}});
+    }
+    return specs;
+}
+
+struct NamedCommand {
+    const char* name;
+    DataCommand command;
+};
+
+constexpr NamedCommand Subcommands[] = {
+    {"init", DataCommand::Init},
+    {"import-cup", DataCommand::ImportCup},
+    {"import-airports", DataCommand::ImportAirports},
+    {"import-openair", DataCommand::ImportOpenAir},
+    {"check", DataCommand::Check},
+    {"export", DataCommand::Export},
+    {"map", DataCommand::Map},
+};
+
 } // namespace
 
 bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* error) {
@@ -105,108 +163,115 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         return false;
     }
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
-        options->command = DataCommand::Help;
+    if (command == "--help" || command == "-h" || command == "help" || command == "--version") {
+        options->command = command == "--version" ? DataCommand::Version : DataCommand::Help;
         if (argc > 2) {
-            *error = "--help takes no arguments";
+            *error = (command == "--version" ? "--version" : "--help") +
+                     std::string(" takes no arguments");
             return false;
         }
         return true;
     }
-    if (command == "--version") {
-        options->command = DataCommand::Version;
-        if (argc > 2) {
-            *error = "--version takes no arguments";
+    bool known = false;
+    std::vector<OptionSpec> names;
+    for (const NamedCommand& named : Subcommands) {
+        names.push_back({named.name, NoValue});
+        if (command == named.name) {
+            options->command = named.command;
+            known = true;
+        }
+    }
+    if (!known) {
+        if (command.rfind("-", 0) == 0) {
+            const OptionSpec top[] = {{"--help", NoValue}, {"--version", NoValue}};
+            *error = UnknownOptionMessage(command, top, 2);
             return false;
         }
-        return true;
-    }
-    if (command == "init") {
-        options->command = DataCommand::Init;
-    } else if (command == "import-cup") {
-        options->command = DataCommand::ImportCup;
-    } else if (command == "import-airports") {
-        options->command = DataCommand::ImportAirports;
-    } else if (command == "import-openair") {
-        options->command = DataCommand::ImportOpenAir;
-    } else if (command == "check") {
-        options->command = DataCommand::Check;
-    } else if (command == "export") {
-        options->command = DataCommand::Export;
-    } else if (command == "map") {
-        options->command = DataCommand::Map;
-    } else {
-        *error = "unknown subcommand " + command;
+        const std::string nearest = NearestOption(command, names.data(), names.size());
+        *error = "unknown subcommand " + command +
+                 (nearest.empty() ? "" : "; did you mean " + nearest + "?");
         return false;
     }
     const bool importing = options->command == DataCommand::ImportCup ||
                            options->command == DataCommand::ImportAirports ||
                            options->command == DataCommand::ImportOpenAir;
-    const bool waypoints = options->command == DataCommand::ImportCup ||
-                           options->command == DataCommand::ImportAirports;
     const bool airports = options->command == DataCommand::ImportAirports;
+    const std::vector<OptionSpec> specs = OptionsOf(options->command);
+    if (OptionReader(argc, argv, 2, specs.data(), specs.size()).AsksForHelp()) {
+        options->command = DataCommand::Help;
+        return true;
+    }
+    OptionReader reader(argc, argv, 2, specs.data(), specs.size());
     std::string positional;
-    for (int i = 2; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const std::string value = hasValue ? argv[i + 1] : "";
-        auto needValue = [&]() {
-            if (!hasValue) {
-                *error = argument + " needs a value";
+    std::string directory;
+    for (;;) {
+        std::string argument;
+        std::string value;
+        const ArgumentKind kind = reader.Next(&argument, &value, error);
+        if (kind == ArgumentKind::End) {
+            break;
+        }
+        if (kind == ArgumentKind::Error) {
+            return false;
+        }
+        if (kind == ArgumentKind::Positional) {
+            if (positional.empty()) {
+                positional = value;
+                options->import.inputs.push_back(value);
+            } else if (options->command == DataCommand::ImportOpenAir) {
+                options->import.inputs.push_back(value);
+            } else if (importing && directory.empty()) {
+                // import-cup FILE DIR and import-airports FILE DIR: one file,
+                // so a second argument can only be the directory.
+                directory = value;
+            } else {
+                *error = "unexpected argument " + value;
                 return false;
             }
-            ++i;
+            continue;
+        }
+        if (argument == "--help") {
+            options->command = DataCommand::Help;
             return true;
-        };
-        if (importing && argument == "--dir") {
-            if (!needValue()) {
+        }
+        if (argument == "--dir") {
+            if (!directory.empty()) {
+                *error = "the directory is given twice: " + directory + " and " + value;
                 return false;
             }
-            options->import.directory = value;
-        } else if (importing && argument == "--centre") {
+            if (value.empty()) {
+                *error = "--dir needs a directory";
+                return false;
+            }
+            directory = value;
+        } else if (argument == "--dry-run") {
+            options->import.dryRun = true;
+        } else if (argument == "--centre" || argument == "--center") {
             GeoPoint centre{};
-            if (!needValue()) {
-                return false;
-            }
             if (!ParseCentre(value, &centre)) {
-                *error = "--centre: LAT,LON in decimal degrees, for example 46.5,7.25";
+                *error = argument + ": LAT,LON in decimal degrees, for example 46.5,7.25";
                 return false;
             }
             options->import.centre = centre;
-        } else if (importing && argument == "--radius") {
+        } else if (argument == "--radius") {
             double radius = 0.0;
-            if (!needValue()) {
-                return false;
-            }
             if (!ParseDouble(value, &radius) || radius <= 0.0) {
                 *error = "--radius: a distance in nautical miles above 0";
                 return false;
             }
             options->import.radiusNm = radius;
-        } else if (waypoints && argument == "--runways") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--runways") {
             options->import.runways = value;
-        } else if (airports && argument == "--navaids") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--navaids") {
             options->import.navaids = value;
-        } else if (airports && argument == "--types") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--types") {
             if (!ParseAirportTypes(value, &options->import.airportTypes)) {
                 *error = "--types: a list of small_airport, medium_airport, large_airport, "
                          "heliport, seaplane_base, balloonport, for example "
                          "small_airport,heliport";
                 return false;
             }
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--ground") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--ground") {
             const std::size_t comma = value.find(',');
             double low = 0.0;
             double high = 0.0;
@@ -218,71 +283,42 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             }
             options->import.groundLowFeet = low;
             options->import.groundHighFeet = comma != std::string::npos ? high : low;
-        } else if (waypoints && argument == "--kinds") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--kinds") {
             if (!ParseKinds(value, &options->import.kinds)) {
                 *error = "--kinds: a list of landable, turnpoints, navaids, for example "
                          "landable,navaids";
                 return false;
             }
         } else if (importing && argument == "--route") {
-            if (!needValue()) {
-                return false;
-            }
             options->import.routes.push_back(value);
-        } else if (importing && argument == "--corridor") {
+        } else if (argument == "--corridor") {
             double corridor = 0.0;
-            if (!needValue()) {
-                return false;
-            }
             if (!ParseDouble(value, &corridor) || corridor < 0.0) {
                 *error = "--corridor: a distance in nautical miles, 0 or more";
                 return false;
             }
             options->import.corridorNm = corridor;
-        } else if (options->command == DataCommand::ImportOpenAir && argument == "--below") {
+        } else if (argument == "--below") {
             double below = 0.0;
-            if (!needValue()) {
-                return false;
-            }
             if (!ParseAltitude(value, &below)) {
                 *error = "--below: an altitude in feet or a flight level, for example 9500 or FL95";
                 return false;
             }
             options->import.belowFeet = below;
-        } else if (options->command == DataCommand::Export && argument == "--gpx") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--gpx") {
             options->gpxPath = value;
-        } else if (options->command == DataCommand::Export && argument == "--igc") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--igc") {
             options->igcPath = value;
-        } else if (options->command == DataCommand::Export && argument == "--date") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--date") {
             if (!IsDate(value)) {
                 *error = "--date: YYYY-MM-DD, for example 2026-12-22";
                 return false;
             }
             options->date = value;
-        } else if (options->command == DataCommand::Export &&
-                   (argument == "--waypoints" || argument == "--zones")) {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--waypoints" || argument == "--zones") {
             (argument == "--waypoints" ? options->waypointsPath : options->zonesPath) = value;
-        } else if (options->command == DataCommand::Export &&
-                   (argument == "--pilot" || argument == "--glider-type" ||
-                    argument == "--glider-id")) {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--pilot" || argument == "--glider-type" ||
+                   argument == "--glider-id") {
             std::string why;
             if (!IsIgcHeaderValue(value, &why)) {
                 *error = argument + ": the value " + why;
@@ -291,56 +327,52 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             (argument == "--pilot"         ? options->igcHeader.pilot
              : argument == "--glider-type" ? options->igcHeader.gliderType
                                            : options->igcHeader.gliderId) = value;
-        } else if (options->command == DataCommand::Map && argument == "--png") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--png") {
             options->pngPath = value;
-        } else if (options->command == DataCommand::Map && argument == "--route") {
-            if (!needValue()) {
-                return false;
-            }
+        } else if (argument == "--route") {
             if (value.find('/') != std::string::npos) {
                 *error = "--route: the name of a route file in the directory, for example B1.txt";
                 return false;
             }
             options->route = value;
-        } else if (options->command == DataCommand::Map && argument == "--size") {
+        } else if (argument == "--size") {
             double size = 0.0;
-            if (!needValue()) {
-                return false;
-            }
             if (!ParseDouble(value, &size) || size < 200 || size > 8000 ||
                 size != std::floor(size)) {
                 *error = "--size: the longer side in pixels, a whole number from 200 to 8000";
                 return false;
             }
             options->mapSize = static_cast<int>(size);
-        } else if (argument.rfind("-", 0) == 0 && argument != "-") {
-            *error = "unknown option " + argument + " for " + command;
-            return false;
-        } else if (positional.empty()) {
-            positional = argument;
-            options->import.inputs.push_back(argument);
-        } else if (options->command == DataCommand::ImportOpenAir) {
-            options->import.inputs.push_back(argument);
-        } else {
-            *error = "unexpected argument " + argument;
-            return false;
         }
+    }
+    if (!importing && positional.empty() && !directory.empty()) {
+        positional = directory;
+    } else if (!importing && !directory.empty()) {
+        *error = "the directory is given twice: " + positional + " and --dir " + directory;
+        return false;
     }
     if (positional.empty()) {
         *error = command + (importing ? " needs the file to import" : " needs a directory");
         return false;
     }
     if (importing) {
+        if (std::count(options->import.inputs.begin(), options->import.inputs.end(), "-") +
+                (options->import.runways == "-") + (options->import.navaids == "-") >
+            1) {
+            *error = "standard input (-) can be read only once";
+            return false;
+        }
         options->import.input = positional;
         if (airports && options->import.runways.empty()) {
             *error = "import-airports needs --runways runways.csv, the runways of the airports";
             return false;
         }
+        options->import.directory = directory;
         if (options->import.directory.empty()) {
-            *error = command + " needs --dir DIR, the program directory to write into";
+            *error = command + (options->command == DataCommand::ImportOpenAir
+                                    ? " needs --dir DIR, the program directory to write into"
+                                    : " needs the program directory to write into, as --dir DIR "
+                                      "or after the file");
             return false;
         }
     } else {
@@ -355,6 +387,14 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             options->waypointsPath.empty() && options->zonesPath.empty()) {
             *error = "export needs --gpx OUT.gpx or --igc OUT.igc (the flights), --waypoints "
                      "OUT.gpx or --zones OUT.kml|OUT.geojson";
+            return false;
+        }
+        if (options->igcPath == "-") {
+            *error = "--igc: a file name (one file for each flight), not -";
+            return false;
+        }
+        if (options->gpxPath == "-" && options->waypointsPath == "-") {
+            *error = "one of --gpx and --waypoints can go to standard output (-), not both";
             return false;
         }
         if (!options->zonesPath.empty() && !IsZoneExportName(options->zonesPath)) {
@@ -418,6 +458,14 @@ const char* DataUsageText() {
            "      zones by class with their limits, waypoints, runways and every route;\n"
            "      --route centres it on that route, --size sets the longer side (1600)\n"
            "  tarnwheel-data --help | --version\n"
+           "\n"
+           "Every subcommand takes -h or --help; a value follows its option as --dir DIR\n"
+           "or --dir=DIR; -- ends the options, for arguments that start with a dash.\n"
+           "DIR is also --dir DIR; import-cup\n"
+           "and import-airports take it after the file too (import-cup FILE DIR).\n"
+           "FILE - reads standard input, --gpx - and --waypoints - write standard\n"
+           "output (the report then goes to standard error). --center is --centre.\n"
+           "--dry-run on an import prints its summary and writes nothing.\n"
            "\n"
            "Distances are measured to the routes (every B*.txt of DIR unless --route is\n"
            "given), else to --centre, which defaults to the middle of DIR/waypoints.txt,\n"

@@ -36,6 +36,9 @@ bool IsOwnFileName(const std::string& name) {
 } // namespace
 
 bool IsOwnFile(const std::string& directory, const std::string& path) {
+    if (path == "-") {
+        return false; // standard output
+    }
     char resolved[PATH_MAX];
     if (realpath(directory.c_str(), resolved) == nullptr) {
         return false;

@@ -5,6 +5,7 @@
 #include "text_fields.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,14 @@ bool CopyFile(const std::string& path, const std::string& copy, std::string* err
 } // namespace
 
 bool ReplaceFile(const std::string& path, const std::string& contents, std::string* error) {
+    if (path == "-") {
+        if (std::fwrite(contents.data(), 1, contents.size(), stdout) != contents.size() ||
+            std::fflush(stdout) != 0) {
+            *error = WriteError("standard output", errno != 0 ? errno : EIO);
+            return false;
+        }
+        return true;
+    }
     int errorNumber = 0;
     if (!ReplaceFileWhole(path.c_str(), contents.data(), contents.size(), &errorNumber)) {
         *error = WriteError(path, errorNumber);
@@ -129,7 +138,7 @@ constexpr std::size_t StreamedBlock = 64 * 1024;
 } // namespace
 
 StreamedFile::~StreamedFile() {
-    if (open_) {
+    if (open_ && !toStandardOutput_) {
         AbandonFileReplacement(&replacement_);
     }
 }
@@ -138,6 +147,11 @@ bool StreamedFile::Open(const std::string& path, std::string* error) {
     path_ = path;
     errorNumber_ = 0;
     buffer_.clear();
+    toStandardOutput_ = path == "-";
+    if (toStandardOutput_) {
+        open_ = true;
+        return true;
+    }
     if (!OpenFileReplacement(&replacement_, path.c_str(), &errorNumber_)) {
         *error = WriteError(path, errorNumber_);
         return false;
@@ -147,6 +161,15 @@ bool StreamedFile::Open(const std::string& path, std::string* error) {
 }
 
 bool StreamedFile::Flush() {
+    if (toStandardOutput_) {
+        if (errorNumber_ == 0 && !buffer_.empty() &&
+            (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() ||
+             std::fflush(stdout) != 0)) {
+            errorNumber_ = errno != 0 ? errno : EIO;
+        }
+        buffer_.clear();
+        return errorNumber_ == 0;
+    }
     if (errorNumber_ == 0 && !buffer_.empty() &&
         !WriteFileReplacement(&replacement_, buffer_.data(), buffer_.size(), &errorNumber_) &&
         errorNumber_ == 0) {
@@ -171,6 +194,12 @@ bool StreamedFile::Commit(std::string* error) {
     }
     const bool flushed = Flush();
     open_ = false;
+    if (toStandardOutput_) {
+        if (!flushed) {
+            *error = WriteError("standard output", errorNumber_);
+        }
+        return flushed;
+    }
     if (!flushed) {
         AbandonFileReplacement(&replacement_);
         *error = WriteError(path_, errorNumber_);

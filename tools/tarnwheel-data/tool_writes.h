@@ -24,6 +24,7 @@ bool ReplaceDataFile(const std::string& path, const std::string& contents, std::
 // A file written in pieces through the same rewrite, for what is too long to
 // hold (an export of every recorded flight): nothing of it shows under its
 // name before Commit, and a failure, or no Commit, leaves the old file.
+// "-" writes to standard output as it comes.
 class StreamedFile {
   public:
     StreamedFile() = default;
@@ -43,6 +44,7 @@ class StreamedFile {
 
     FileReplacement replacement_;
     bool open_ = false;
+    bool toStandardOutput_ = false; // "-": written straight to standard output
     int errorNumber_ = 0;
     std::string path_;
     std::string buffer_;

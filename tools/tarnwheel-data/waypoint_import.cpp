@@ -152,27 +152,31 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     for (const std::string& line : plan.lines) {
         contents += line;
     }
-    std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
-        !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
-                     &report->error)) {
-        report->ok = false;
-        return;
-    }
-    if (!kept.empty()) {
-        report->changes.push_back("the previous waypoints are kept in " + kept);
-    }
-    // Read back as the program will.
-    ResetWaypointTable();
-    const bool loaded = LoadWaypoints();
-    if (!loaded || WaypointTable.count != plan.entries) {
-        report->ok = false;
-        report->error = path + " does not load back as written";
-    }
-    for (const std::string& line : BrokenRoutes(references)) {
-        report->changes.push_back(line);
-        report->ok = false;
-        report->error = "a route no longer holds after the import (listed above)";
+    // A dry run stops short of the files: the summary says what an import
+    // would write.
+    if (!options.dryRun) {
+        std::string kept;
+        if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
+            !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
+                         &report->error)) {
+            report->ok = false;
+            return;
+        }
+        if (!kept.empty()) {
+            report->changes.push_back("the previous waypoints are kept in " + kept);
+        }
+        // Read back as the program will.
+        ResetWaypointTable();
+        const bool loaded = LoadWaypoints();
+        if (!loaded || WaypointTable.count != plan.entries) {
+            report->ok = false;
+            report->error = path + " does not load back as written";
+        }
+        for (const std::string& line : BrokenRoutes(references)) {
+            report->changes.push_back(line);
+            report->ok = false;
+            report->error = "a route no longer holds after the import (listed above)";
+        }
     }
     int airfields = 0;
     int counted[3] = {0, 0, 0}; // by RunwayEndsFrom of what was written
@@ -191,6 +195,10 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
         " with surveyed runway ends, " +
         std::to_string(counted[static_cast<int>(RunwayEndsFrom::Laid)]) + " with laid ends, " +
         std::to_string(counted[static_cast<int>(RunwayEndsFrom::None)]) + " without runway)");
+    if (options.dryRun) {
+        report->summaries.push_back("dry run: nothing written, " + path + " and " +
+                                    SourceStateFile + " are as they were");
+    }
 }
 
 bool ReadSourceText(const std::string& path, std::string* text, ToolReport* report) {

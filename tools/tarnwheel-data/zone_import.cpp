@@ -353,7 +353,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
                           choice.corridorLeftOut.end());
 
-    if (!WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
+    if (!options.dryRun &&
+        !WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
         report.ok = false;
         return report;
     }
@@ -361,7 +362,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     const int others = static_cast<int>(standingWritten.size());
     report.summaries.push_back(
         path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
-        std::to_string(read) + " zones read written" +
+        std::to_string(read) + " zones read " + (options.dryRun ? "would be written" : "written") +
         (pilotEntries + others > 0
              ? " beside " + std::to_string(pilotEntries) + " of your own and " +
                    std::to_string(others) + " of other files"
@@ -389,10 +390,15 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                                NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
                                std::to_string(excessive.size()) + " more than " +
                                NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
+    if (options.dryRun) {
+        report.summaries.push_back("dry run: nothing written, " + path + " and " + SourceStateFile +
+                                   " are as they were");
+    }
     if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
-        report.error = "written, but " + std::to_string(choice.corridorLeftOut.size()) +
-                       " zones within " + NmText(flight.corridorNm) + " of the route left out";
+        report.error = std::string(options.dryRun ? "would be written" : "written") + ", but " +
+                       std::to_string(choice.corridorLeftOut.size()) + " zones within " +
+                       NmText(flight.corridorNm) + " of the route left out";
     }
     return report;
 }

@@ -35,6 +35,11 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// The pointer to --help, unless the line already names the option meant.
+const char* TryHelp(const std::string& error) {
+    return error.find("did you mean") != std::string::npos ? "" : " (try --help)";
+}
+
 bool SpeedOf(int baud, speed_t* speed) {
     switch (baud) {
     case 4800:
@@ -182,12 +187,15 @@ int WriteFlightFile(const std::string& path, const std::vector<FlightSample>& pl
 }
 
 int RunReplay(const SimOptions& options, std::FILE* log) {
+    // "-": standard input, played as it comes (a pipe has no size to stop at).
+    const bool standardInput = options.file == "-";
     std::string refusal;
-    if (!InputLines().Open(options.file, "an NMEA recording", InputContent::Recording, &refusal)) {
+    if (!standardInput &&
+        !InputLines().Open(options.file, "an NMEA recording", InputContent::Recording, &refusal)) {
         std::fprintf(stderr, "tarnwheel-gps: %s\n", PrintableLine(refusal).c_str());
         return 2;
     }
-    std::FILE* input = std::fopen(options.file.c_str(), "rb");
+    std::FILE* input = standardInput ? stdin : std::fopen(options.file.c_str(), "rb");
     if (input == nullptr) {
         return Fail("cannot open " + options.file + ": " + std::strerror(errno));
     }
@@ -201,7 +209,9 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
     }
     SimTerminal terminal;
     if (!OpenLine(options, &terminal)) {
-        std::fclose(input);
+        if (!standardInput) {
+            std::fclose(input);
+        }
         return 1;
     }
     LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
@@ -215,7 +225,9 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
         terminal.WaitUntilDrained(5.0 / options.timeScale);
         std::printf("replay complete\n");
     }
-    std::fclose(input);
+    if (!standardInput) {
+        std::fclose(input);
+    }
     return 0;
 }
 
@@ -353,15 +365,23 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
         RenderOptions render;
         if (!ParseRenderOptions(argc, argv, &render, &error)) {
-            std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
+            std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelp(error));
             return 2;
+        }
+        if (render.help) {
+            std::fputs(UsageText(), stdout);
+            return 0;
         }
         return RunRender(render, argc, argv);
     }
     SimOptions options;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tarnwheel-gps: %s (try --help)\n", error.c_str());
+        std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelp(error));
         return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
     }
     InstallStopHandlers();
     std::FILE* log = options.quiet ? nullptr : stdout;

@@ -1,11 +1,13 @@
 #include "options.h"
 
 #include "gpsd_client.h"
+#include "option_reader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -121,10 +123,11 @@ const char* UsageText() {
            "      --wait-for-reader  ... and before that, until the system reads the line\n"
            "      --hold             after the flight, keep standing and sending until stopped\n"
            "      --out FILE         write the whole flight into FILE at once (no line)\n"
-           "  tarnwheel-gps replay FILE [--pace-by-second]\n"
-           "      play an NMEA recording (a capture, or the program's raw-data.txt) at the pace\n"
-           "      of its GGA time fields, or one burst a second; a file that grows meanwhile\n"
-           "      is played up to the size it had when it was opened\n"
+           "  tarnwheel-gps replay FILE|- [--pace-by-second]\n"
+           "      play an NMEA recording (a capture, the program's raw-data.txt, or - for\n"
+           "      standard input) at the pace of its GGA time fields, or one burst a\n"
+           "      second; a file that grows meanwhile is played up to the size it had when\n"
+           "      it was opened\n"
            "  tarnwheel-gps render FILE --dir DIR --out FRAMES [--route B1.txt]\n"
            "      draw a recorded flight without a display: the program's own cycle on the data\n"
            "      of DIR, one cycle per 4 seconds of the recording (a raw-data.txt at the pace\n"
@@ -144,13 +147,67 @@ const char* UsageText() {
            "  --time-scale K     run K times faster than real time (default 1)\n"
            "  --baud N           pace of the line (default 4800)\n"
            "  --quiet            no line per second\n"
-           "  --help             show this text and exit\n"
-           "  --version          show the version and exit\n";
+           "  -h, --help         show this text and exit (after any mode too)\n"
+           "  --version          show the version and exit\n"
+           "A value follows its option as --baud 9600 or --baud=9600; -- ends the options.\n";
+}
+
+namespace {
+
+// The options each mode knows; every one knows --help.
+std::vector<OptionSpec> OptionsOf(SimMode mode) {
+    std::vector<OptionSpec> specs = {{"--help", NoValue},
+                                     {"--link", NeedsValue},
+                                     {"--time-scale", NeedsValue},
+                                     {"--baud", NeedsValue},
+                                     {"--quiet", NoValue}};
+    switch (mode) {
+    case SimMode::Fly:
+        specs.insert(specs.end(), {{"--dir", NeedsValue},
+                                   {"--route", NeedsValue},
+                                   {"--out", NeedsValue},
+                                   {"--speed", NeedsValue},
+                                   {"--altitude", NeedsValue},
+                                   {"--wind", NeedsValue},
+                                   {"--outage", NeedsValue},
+                                   {"--outage-at", NeedsValue},
+                                   {"--outage-silent", NoValue},
+                                   {"--time", NeedsValue},
+                                   {"--geoid", NeedsValue},
+                                   {"--still", NeedsValue},
+                                   {"--wait-for-reader", NoValue},
+                                   {"--hold", NoValue}});
+        break;
+    case SimMode::Replay:
+        specs.push_back({"--pace-by-second", NoValue});
+        break;
+    case SimMode::Bridge:
+        specs.insert(
+            specs.end(),
+            {{"--input", NeedsValue}, {"--input-baud", NeedsValue}, {"--gpsd", MayTakeValue}});
+        break;
+    }
+    return specs;
+}
+
+} // namespace
+
+const OptionSpec GpsModes[] = {
+    {"fly", NoValue}, {"replay", NoValue}, {"render", NoValue}, {"bridge", NoValue}};
+const std::size_t GpsModeCount = sizeof GpsModes / sizeof GpsModes[0];
+
+std::string UnknownModeMessage(const std::string& mode) {
+    if (mode.rfind("-", 0) == 0) {
+        const OptionSpec top[] = {{"--help", NoValue}, {"--version", NoValue}};
+        return UnknownOptionMessage(mode, top, 2);
+    }
+    const std::string nearest = NearestOption(mode, GpsModes, GpsModeCount);
+    return "unknown mode " + mode + (nearest.empty() ? "" : "; did you mean " + nearest + "?");
 }
 
 bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error) {
     if (argc < 2) {
-        *error = "no mode given (fly, replay or bridge)";
+        *error = "no mode given (fly, replay, render or bridge)";
         return false;
     }
     const std::string mode = argv[1];
@@ -161,97 +218,90 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
     } else if (mode == "bridge") {
         options->mode = SimMode::Bridge;
     } else {
-        *error = "unknown mode " + mode;
+        *error = UnknownModeMessage(mode);
         return false;
     }
-    for (int i = 2; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--quiet") {
-            options->quiet = true;
-            continue;
+    const std::vector<OptionSpec> specs = OptionsOf(options->mode);
+    if (OptionReader(argc, argv, 2, specs.data(), specs.size()).AsksForHelp()) {
+        options->help = true;
+        return true;
+    }
+    OptionReader reader(argc, argv, 2, specs.data(), specs.size());
+    for (;;) {
+        std::string name;
+        std::string text;
+        const ArgumentKind kind = reader.Next(&name, &text, error);
+        if (kind == ArgumentKind::End) {
+            break;
         }
-        if (name == "--hold" && options->mode == SimMode::Fly) {
-            options->hold = true;
-            continue;
+        if (kind == ArgumentKind::Error) {
+            return false;
         }
-        if (name == "--wait-for-reader" && options->mode == SimMode::Fly) {
-            options->waitForReader = true;
-            continue;
-        }
-        if (name == "--outage-silent" && options->mode == SimMode::Fly) {
-            options->outageKind = OutageKind::Silence;
-            continue;
-        }
-        if (name == "--pace-by-second" && options->mode == SimMode::Replay) {
-            options->paceBySecond = true;
-            continue;
-        }
-        if (name == "--gpsd" && options->mode == SimMode::Bridge) {
-            options->gpsd = true;
-            // The address is optional: localhost:2947 without one.
-            std::string address;
-            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
-                address = argv[++i];
-            }
-            if (!ParseGpsdAddress(address, &options->gpsdHost, &options->gpsdPort, error)) {
-                return false;
-            }
-            continue;
-        }
-        if (name.rfind("--", 0) != 0) {
+        if (kind == ArgumentKind::Positional) {
             if (options->mode == SimMode::Replay && options->file.empty()) {
-                options->file = name;
+                options->file = text;
                 continue;
             }
-            *error = "unexpected argument " + name;
+            *error = "unexpected argument " + text;
             return false;
         }
-        if (i + 1 >= argc) {
-            *error = name + " needs a value";
-            return false;
-        }
-        const char* value = argv[++i];
-        const SimMode m = options->mode;
+        const char* value = text.c_str();
         FlightOptions& flight = options->flight;
         bool ok = true;
-        if (name == "--link") {
-            options->link = value;
+        if (name == "--help") {
+            options->help = true;
+            return true;
+        } else if (name == "--quiet") {
+            options->quiet = true;
+        } else if (name == "--hold") {
+            options->hold = true;
+        } else if (name == "--wait-for-reader") {
+            options->waitForReader = true;
+        } else if (name == "--outage-silent") {
+            options->outageKind = OutageKind::Silence;
+        } else if (name == "--pace-by-second") {
+            options->paceBySecond = true;
+        } else if (name == "--gpsd") {
+            options->gpsd = true;
+            // The address is optional: localhost:2947 without one.
+            if (!ParseGpsdAddress(text, &options->gpsdHost, &options->gpsdPort, error)) {
+                return false;
+            }
+        } else if (name == "--link") {
+            options->link = text;
         } else if (name == "--time-scale") {
             ok = ParseNumber(value, 0.01, 1000.0, &options->timeScale);
         } else if (name == "--baud") {
             ok = ParseBaud(value, &options->baud);
-        } else if (name == "--dir" && m == SimMode::Fly) {
-            options->directory = value;
-        } else if (name == "--out" && m == SimMode::Fly) {
-            options->outFile = value;
-        } else if (name == "--route" && m == SimMode::Fly) {
-            options->route = value;
-        } else if (name == "--speed" && m == SimMode::Fly) {
+        } else if (name == "--dir") {
+            options->directory = text;
+        } else if (name == "--out") {
+            options->outFile = text;
+        } else if (name == "--route") {
+            options->route = text;
+        } else if (name == "--speed") {
             ok = ParseNumber(value, 40.0, 400.0, &flight.cruiseKnots);
-        } else if (name == "--altitude" && m == SimMode::Fly) {
+        } else if (name == "--altitude") {
             ok = ParseNumber(value, 500.0, 20000.0, &flight.cruiseAltitudeFeet);
-        } else if (name == "--wind" && m == SimMode::Fly) {
+        } else if (name == "--wind") {
             ok = ParseWind(value, &flight);
-        } else if (name == "--outage" && m == SimMode::Fly) {
+        } else if (name == "--outage") {
             ok = ParseWhole(value, 0, 24 * 3600, &options->outageSeconds);
-        } else if (name == "--outage-at" && m == SimMode::Fly) {
+        } else if (name == "--outage-at") {
             ok = ParseWhole(value, 0, 24 * 3600, &options->outageStart);
-        } else if (name == "--still" && m == SimMode::Fly) {
+        } else if (name == "--still") {
             ok = ParseWhole(value, 0, 3600, &flight.stillSeconds);
-        } else if (name == "--time" && m == SimMode::Fly) {
+        } else if (name == "--time") {
             ok = ParseTimeOfDay(value, &options->startTimeOfDay);
-        } else if (name == "--geoid" && m == SimMode::Fly) {
+        } else if (name == "--geoid") {
             ok = ParseNumber(value, -120.0, 120.0, &options->geoidSeparation);
-        } else if (name == "--input" && m == SimMode::Bridge) {
-            options->input = value;
-        } else if (name == "--input-baud" && m == SimMode::Bridge) {
+        } else if (name == "--input") {
+            options->input = text;
+        } else if (name == "--input-baud") {
             ok = ParseBaud(value, &options->inputBaud);
-        } else {
-            *error = "unknown option " + name + " for " + mode;
-            return false;
         }
         if (!ok) {
-            *error = "bad value for " + name + ": " + value;
+            *error = "bad value for " + name + ": " + text;
             return false;
         }
     }

@@ -15,6 +15,7 @@ struct SimOptions {
     double timeScale = 1.0;
     int baud = 4800; // the line's pace
     bool quiet = false;
+    bool help = false; // -h or --help after the mode
 
     // fly
     std::string directory = ".";
@@ -45,3 +46,6 @@ struct SimOptions {
 // or malformed value, or a value out of its range.
 bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error);
 const char* UsageText();
+// "unknown mode flyy; did you mean fly?", or for an option in place of the
+// mode, the nearest of --help and --version.
+std::string UnknownModeMessage(const std::string& mode);

@@ -10,6 +10,7 @@
 
 #include "input_lines.h"
 #include "input_quote.h"
+#include "option_reader.h"
 
 #include "app/main_dialog.h"
 #include "app/navigation_cycle.h"
@@ -56,9 +57,36 @@ bool SaveFrame(const QImage& frame, const fs::path& path) {
 } // namespace
 
 bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::string* error) {
-    for (int i = 2; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--quiet") {
+    static const OptionSpec specs[] = {
+        {"--help", NoValue},     {"--quiet", NoValue},        {"--no-animation", NoValue},
+        {"--raw-data", NoValue}, {"--receiver-log", NoValue}, {"--dir", NeedsValue},
+        {"--out", NeedsValue},   {"--route", NeedsValue},
+    };
+    if (OptionReader(argc, argv, 2, specs, sizeof specs / sizeof specs[0]).AsksForHelp()) {
+        options->help = true;
+        return true;
+    }
+    OptionReader reader(argc, argv, 2, specs, sizeof specs / sizeof specs[0]);
+    for (;;) {
+        std::string name;
+        std::string value;
+        const ArgumentKind kind = reader.Next(&name, &value, error);
+        if (kind == ArgumentKind::End) {
+            break;
+        }
+        if (kind == ArgumentKind::Error) {
+            return false;
+        }
+        if (kind == ArgumentKind::Positional) {
+            if (!options->recording.empty()) {
+                *error = "unexpected argument " + value + " for render";
+                return false;
+            }
+            options->recording = value;
+        } else if (name == "--help") {
+            options->help = true;
+            return true;
+        } else if (name == "--quiet") {
             options->quiet = true;
         } else if (name == "--no-animation") {
             options->animation = false;
@@ -66,20 +94,10 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
             options->kindGiven = true;
             options->kind =
                 name == "--raw-data" ? RecordingKind::RawData : RecordingKind::ReceiverLog;
-        } else if (name == "--dir" || name == "--out" || name == "--route") {
-            if (i + 1 >= argc) {
-                *error = name + " needs a value";
-                return false;
-            }
-            std::string& value = name == "--dir"   ? options->directory
-                                 : name == "--out" ? options->out
-                                                   : options->route;
-            value = argv[++i];
-        } else if (name.rfind("--", 0) != 0 && options->recording.empty()) {
-            options->recording = name;
         } else {
-            *error = "unexpected argument " + name + " for render";
-            return false;
+            (name == "--dir"   ? options->directory
+             : name == "--out" ? options->out
+                               : options->route) = value;
         }
     }
     if (options->recording.empty()) {

@@ -19,6 +19,7 @@ struct RenderOptions {
     RecordingKind kind = RecordingKind::ReceiverLog;
     bool animation = true;
     bool quiet = false;
+    bool help = false; // -h or --help after render
 };
 
 // argv[1] is "render" (its usage is part of UsageText). False, with a
