@@ -116,7 +116,8 @@ enum class Place { Fixture, Directory, Nothing, Generated };
 struct Case {
     const char* name;
     const char* tool;      // "data" or "gps"
-    const char* arguments; // {DIR} the program directory, {IN} the input, {OUT} elsewhere
+    const char* arguments; // {DIR} the program directory, {IN} the input, {OUT} elsewhere,
+                           // {FIX} the tests' fixtures
     const char* placedAs;  // the input's name in the program directory
     Place place;
     const char* fixture; // the bad-input file, or the generated text's kind
@@ -186,11 +187,40 @@ const Case Cases[] = {
      Place::Generated, "nmea-long", 0, "raw-data.txt: 57000 positions in 1 flights"},
     {"check long line", "data", "check {DIR}", "waypoints.txt", Place::Generated, "waypoints", 1,
      "waypoints.txt:3: longer than 399 characters"},
+    // OurAirports' tables: a long line, archives, rows left out counted.
+    {"airports long line", "data", "import-airports {IN} --runways {FIX}/runways.csv --dir {DIR}",
+     "airports.csv", Place::Generated, "airports", 0,
+     "{IN} line 3: longer than 64 KiB (8388608 bytes); skipped"},
+    {"runways long line", "data", "import-cup {FIX}/alps.cup --runways {IN} --dir {DIR}",
+     "runways.csv", Place::Generated, "runways", 0,
+     "{IN} line 3: longer than 64 KiB (8388608 bytes); skipped"},
+    {"airports gzip", "data", "import-airports {IN} --runways {FIX}/runways.csv --dir {DIR}",
+     "airports.csv", Place::Fixture, "waypoints.cup.gz", 2,
+     "{IN}: compressed (gzip); unpack it first\n"},
+    {"runways zip", "data", "import-cup {FIX}/alps.cup --runways {IN} --dir {DIR}", "runways.csv",
+     Place::Fixture, "waypoints.zip", 2, "{IN}: compressed (zip); unpack it first\n"},
+    {"navaids xz", "data",
+     "import-airports {FIX}/airports.csv --runways {FIX}/runways.csv --navaids {IN} --dir {DIR}",
+     "navaids.csv", Place::Fixture, "waypoints.cup.xz", 2,
+     "{IN}: compressed (xz); unpack it first\n"},
+    {"airports twenty left out counted", "data",
+     "import-airports {IN} --runways {FIX}/runways.csv --dir {DIR}", "airports.csv",
+     Place::Generated, "airports-unreadable", 0,
+     "{IN}:21: airport \"X19\" has no readable position (latitude \"north\", longitude "
+     "\"7.25\"); left out\n  ... and 10 more like this\n"},
     // Files of more than one import takes, generated: refused whole.
     {"cup too many waypoints", "data", "import-cup {IN} --dir {DIR}", "in.cup", Place::Generated,
      "cup-many", 2,
      "{IN}: more than 100000 waypoints, more than one import takes; cut it to the region you "
      "fly\n"},
+    {"airports too many", "data", "import-airports {IN} --runways {FIX}/runways.csv --dir {DIR}",
+     "airports.csv", Place::Generated, "airports-many", 2,
+     "{IN}: more than 100000 waypoints, more than one import takes; choose fewer --types or cut "
+     "it to the region you fly\n"},
+    {"runways too many", "data", "import-cup {FIX}/alps.cup --runways {IN} --dir {DIR}",
+     "runways.csv", Place::Generated, "runways-many", 2,
+     "{IN}: more than 100000 surveyed runways, more than one import takes; cut it to the region "
+     "you fly\n"},
     {"openair too many airspaces", "data", "import-openair {IN} --dir {DIR}", "in.txt",
      Place::Generated, "openair-many", 2,
      "{IN}: more than 30000 airspaces, more than one import takes; import the country you fly\n"},
@@ -284,6 +314,28 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
         }
         return;
     }
+    const std::string airportsHeader = "\"id\",\"ident\",\"type\",\"name\",\"latitude_deg\","
+                                       "\"longitude_deg\",\"elevation_ft\"\n";
+    const std::string runwaysHeader = "\"airport_ident\",\"length_ft\",\"closed\",\"le_ident\","
+                                      "\"le_latitude_deg\",\"le_longitude_deg\",\"he_ident\","
+                                      "\"he_latitude_deg\",\"he_longitude_deg\"\n";
+    if (kind == "airports-many" || kind == "airports-unreadable") {
+        const bool many = kind == "airports-many";
+        file << airportsHeader;
+        for (int i = 0; i < (many ? 100001 : 30); ++i) {
+            file << i << ",\"X" << i << "\",\"small_airport\",\"Field\","
+                 << (many ? "46.5" : "north") << ",7.25,1000\n";
+        }
+        file << "30,\"LSGK\",\"small_airport\",\"Saanen\",46.4875,7.2508,3307\n";
+        return;
+    }
+    if (kind == "runways-many") {
+        file << runwaysHeader;
+        for (int i = 0; i <= 100000; ++i) {
+            file << "\"X" << i << "\",2000,0,\"08\",46.5,7.25,\"26\",46.5,7.26\n";
+        }
+        return;
+    }
     if (kind == "openair-many") {
         for (int i = 0; i <= 30000; ++i) {
             file << "AC D\nAN Z" << i << "\nDP 46:00:00 N 007:00:00 E\n";
@@ -296,6 +348,13 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
         before = "name,code,country,lat,lon,elev,style\n"
                  "\"Saanen\",LSGK,CH,4629.100N,00715.000E,1008.0m,5\n";
         after = "\n\"Zweisimmen\",LSTZ,CH,4633.150N,00722.850E,3068ft,2\n";
+    } else if (kind == "airports") {
+        before = airportsHeader + "1,\"LSGK\",\"small_airport\",\"Saanen\",46.4875,7.2508,3307\n";
+        after = "\n2,\"LSZB\",\"medium_airport\",\"Bern\",46.9141,7.4971,1674\n";
+    } else if (kind == "runways") {
+        before = runwaysHeader + "\"LSGK\",4810,0,\"08\",46.485331,7.239255,\"26\",46.487793,"
+                                 "7.258069\n";
+        after = "\n\"LSTZ\",2000,0,\"10\",46.55,7.37,\"28\",46.55,7.39\n";
     } else if (kind == "openair") {
         before = "AC D\nAN Circle\n";
         after = "\nAL GND\nAH FL65\nV X=46:30:00 N 007:15:00 E\nDC 5\n";
@@ -350,8 +409,10 @@ TEST_P(BadInput, OneLineExitStatusDirectoryAndMemory) {
 
     std::vector<std::string> arguments = {std::string(c.tool) == "gps" ? GPS_TOOL_EXECUTABLE
                                                                        : DATA_TOOL_EXECUTABLE};
-    std::istringstream words(Replaced(
-        Replaced(Replaced(c.arguments, "{DIR}", directory), "{IN}", input), "{OUT}", elsewhere));
+    std::istringstream words(
+        Replaced(Replaced(Replaced(Replaced(c.arguments, "{DIR}", directory), "{IN}", input),
+                          "{OUT}", elsewhere),
+                 "{FIX}", FixturePath("").substr(0, FixturePath("").size() - 1)));
     for (std::string word; words >> word;) {
         arguments.push_back(word);
     }

@@ -1,6 +1,7 @@
 // What one file may make the readers hold: files larger than any published
 // one stop the reading with one line, names are kept short, and problems are
 // kept twenty of a kind over the whole file, the rest counted.
+#include "csv_table.h"
 #include "cup_reader.h"
 #include "openair_reader.h"
 
@@ -107,6 +108,35 @@ TEST(OpenAirBounds, TwentyProblemsOfAKindOverTheWholeFileThenTheirCount) {
     EXPECT_EQ(second[6], "... and 5 more like this");
     EXPECT_EQ(second[7], "line 27: DB without a centre (V X=)");
     EXPECT_EQ(airspaces[1].name, std::string(MaxOpenAirNameBytes, 'n'));
+}
+
+TEST(CsvBounds, AFieldIsCutAtACharactersStartAndRowsKeepTheirLineNumbers) {
+    std::string ident;
+    for (int i = 0; i < 40; ++i) {
+        ident += "\xC3\xA9"; // é, two bytes
+    }
+    // A header, a line too long to keep, then a row with a long field: its
+    // number counts the skipped line.
+    const std::string text = "\"ident\",\"type\"\n" + std::string(MaxInputLine + 1, 'x') + "\n\"X" +
+                             ident + "\",\"small_airport\"\n";
+    InputLines lines;
+    lines.AttachText(text, InputContent::Text);
+    std::vector<CsvRecord> records;
+    std::string error;
+    ASSERT_TRUE(ReadCsvTable(
+        lines, {"type", "ident"},
+        [&](const CsvRecord& record) {
+            records.push_back(record);
+            return true;
+        },
+        &error))
+        << error;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].line, 3);
+    EXPECT_EQ(records[0].fields[0], "small_airport");
+    // 'X' and 31 of them: the 32nd would be cut in two.
+    EXPECT_EQ(records[0].fields[1], "X" + ident.substr(0, MaxCsvFieldBytes - 2));
+    EXPECT_EQ(lines.Problems().size(), 1u);
 }
 
 } // namespace

@@ -144,6 +144,9 @@ void WriteDataFileSeeds(const fs::path& sourceDir) {
     const fs::path fixtures = sourceDir / "tests" / "data_tool" / "fixtures";
     WriteSeed("data_import_cup", "alps", ReadFile(fixtures / "alps.cup"));
     WriteSeed("data_import_openair", "alps", ReadFile(fixtures / "alps-airspace.txt"));
+    for (const char* table : {"airports.csv", "runways.csv", "navaids.csv"}) {
+        WriteSeed("csv_tables", table, ReadFile(fixtures / table));
+    }
     WriteSeed("data_import_openair", "e2e-zone", ReadFile(fixtures / "e2e-zone.txt"));
     WriteSeed("status_file", "no-route", "Route\nNO\n");
     for (const char* file : {"waypoints.txt", "zones.txt", "B1.txt", "port.txt"}) {
@@ -153,8 +156,9 @@ void WriteDataFileSeeds(const fs::path& sourceDir) {
     for (const fs::directory_entry& entry : fs::directory_iterator(fixtures / "bad-input")) {
         const std::string name = entry.path().filename().string();
         const std::string bytes = ReadFile(entry.path());
-        for (const char* target : {"input_lines", "data_import_cup", "data_import_openair",
-                                   "data_export", "data_check", "replay", "render_reads"}) {
+        for (const char* target :
+             {"input_lines", "csv_tables", "data_import_cup", "data_import_openair", "data_export",
+              "data_check", "replay", "render_reads"}) {
             WriteSeed(target, name, bytes);
         }
     }

@@ -1,6 +1,8 @@
 #include "airport_import.h"
 
 #include "csv_table.h"
+#include "import_input.h"
+#include "input_quote.h"
 #include "program_files.h"
 #include "runway_match.h"
 #include "text_fields.h"
@@ -30,6 +32,31 @@ std::string Listed(const std::vector<std::string>& items) {
     return text;
 }
 
+// Names a row left out: "PATH:LINE: what; left out".
+void LeaveOut(MessageList* left, const std::string& path, int line, const std::string& what) {
+    left->Add(path + ":" + std::to_string(line) + ": " + what + "; left out");
+}
+
+// Why the row of ident at the position given is unreadable.
+std::string Unreadable(const char* what, const std::string& ident, const std::string& latitude,
+                       const std::string& longitude) {
+    if (ident.empty()) {
+        return std::string("a ") + what + " without ident";
+    }
+    return std::string(what) + " " + QuoteInput(ident) + " has no readable position (latitude " +
+           QuoteInput(latitude) + ", longitude " + QuoteInput(longitude) + ")";
+}
+
+bool Full(InputLines& lines, const std::vector<ImportedWaypoint>& waypoints) {
+    if (waypoints.size() < MaxTableWaypoints) {
+        return false;
+    }
+    lines.Stop("more than " + std::to_string(MaxTableWaypoints) +
+               " waypoints, more than one import takes; choose fewer --types or cut it to the "
+               "region you fly");
+    return true;
+}
+
 } // namespace
 
 bool IsAirportType(const std::string& type) {
@@ -41,9 +68,10 @@ bool IsAirportType(const std::string& type) {
     return false;
 }
 
-bool AirportWaypoints(const std::string& text, const std::vector<std::string>& types,
-                      const RunwayTable& runways, std::vector<ImportedWaypoint>* waypoints,
-                      AirportCounts* counts, std::string* error) {
+bool AirportWaypoints(InputLines& lines, const std::string& path,
+                      const std::vector<std::string>& types, const RunwayTable& runways,
+                      std::vector<ImportedWaypoint>* waypoints, AirportCounts* counts,
+                      MessageList* left, std::string* error) {
     const std::vector<std::string> columns = {"ident", "type", "latitude_deg", "longitude_deg",
                                               "elevation_ft"};
     const auto visit = [&](const CsvRecord& record) {
@@ -51,7 +79,7 @@ bool AirportWaypoints(const std::string& text, const std::vector<std::string>& t
         ++counts->read;
         if (f[1] == "closed") {
             ++counts->closed;
-            return;
+            return true;
         }
         bool wanted = false;
         for (const std::string& type : types) {
@@ -59,12 +87,16 @@ bool AirportWaypoints(const std::string& text, const std::vector<std::string>& t
         }
         if (!wanted) {
             ++counts->otherType;
-            return;
+            return true;
         }
         ImportedWaypoint waypoint{};
         if (f[0].empty() || !Position(f[2], f[3], &waypoint.position)) {
             ++counts->unreadable;
-            return;
+            LeaveOut(left, path, record.line, Unreadable("airport", f[0], f[2], f[3]));
+            return true;
+        }
+        if (Full(lines, *waypoints)) {
+            return false;
         }
         waypoint.line = record.line;
         waypoint.given = f[0];
@@ -82,12 +114,14 @@ bool AirportWaypoints(const std::string& text, const std::vector<std::string>& t
             waypoint.runwayEnd[1] = runway->end[1];
         }
         waypoints->push_back(waypoint);
+        return true;
     };
-    return ReadCsvTable(LinesOf(text), columns, visit, error);
+    return ReadCsvTable(lines, columns, visit, error);
 }
 
-bool NavaidWaypoints(const std::string& text, std::vector<ImportedWaypoint>* waypoints, int* read,
-                     int* others, std::string* error) {
+bool NavaidWaypoints(InputLines& lines, const std::string& path,
+                     std::vector<ImportedWaypoint>* waypoints, int* read, int* others,
+                     MessageList* left, std::string* error) {
     const std::vector<std::string> columns = {"ident", "type", "latitude_deg", "longitude_deg"};
     const auto visit = [&](const CsvRecord& record) {
         const std::vector<std::string>& f = record.fields;
@@ -97,17 +131,27 @@ bool NavaidWaypoints(const std::string& text, std::vector<ImportedWaypoint>* way
             beacon = beacon || f[1] == type;
         }
         ImportedWaypoint waypoint{};
-        if (!beacon || f[0].empty() || !Position(f[2], f[3], &waypoint.position)) {
+        if (!beacon) {
             ++*others;
-            return;
+            return true;
+        }
+        if (f[0].empty() || !Position(f[2], f[3], &waypoint.position)) {
+            ++*others;
+            LeaveOut(left, path, record.line, Unreadable("beacon", f[0], f[2], f[3]));
+            return true;
+        }
+        if (Full(lines, *waypoints)) {
+            return false;
         }
         waypoint.line = record.line;
         waypoint.given = f[0];
         waypoint.kind = 'V';
         waypoint.group = WaypointGroup::Navaid;
+        waypoint.file = path;
         waypoints->push_back(waypoint);
+        return true;
     };
-    return ReadCsvTable(LinesOf(text), columns, visit, error);
+    return ReadCsvTable(lines, columns, visit, error);
 }
 
 ToolReport ImportAirports(const ImportOptions& options) {
@@ -116,8 +160,8 @@ ToolReport ImportAirports(const ImportOptions& options) {
         report.ok = false;
         return report;
     }
-    std::string text;
-    if (!ReadImportText(options.input, "a CSV table", &text, &report)) {
+    InputLines airportLines;
+    if (!OpenTableInput(options.input, &airportLines, &report)) {
         return report;
     }
     RunwayTable runways;
@@ -128,8 +172,14 @@ ToolReport ImportAirports(const ImportOptions& options) {
         options.airportTypes.empty() ? DefaultAirportTypes : options.airportTypes;
     std::vector<ImportedWaypoint> offered;
     AirportCounts counts;
+    MessageList left;
     std::string why;
-    if (!AirportWaypoints(text, types, runways, &offered, &counts, &why)) {
+    const bool read = AirportWaypoints(airportLines, options.input, types, runways, &offered,
+                                       &counts, &left, &why);
+    if (!FinishNamedImportInput(options.input, airportLines, &report)) {
+        return report;
+    }
+    if (!read) {
         report.ok = false;
         report.error = options.input + ": " + why;
         return report;
@@ -144,25 +194,28 @@ ToolReport ImportAirports(const ImportOptions& options) {
                                  " airports without ident or readable position left out");
     }
     if (!options.navaids.empty()) {
-        std::string navaids;
-        int read = 0;
+        int navaidsRead = 0;
         int others = 0;
-        if (!ReadSourceText(options.navaids, &navaids, &report)) {
+        InputLines navaidLines;
+        if (!OpenTableInput(options.navaids, &navaidLines, &report)) {
             return report;
         }
-        if (!NavaidWaypoints(navaids, &offered, &read, &others, &why)) {
+        const bool beacons = NavaidWaypoints(navaidLines, options.navaids, &offered, &navaidsRead,
+                                             &others, &left, &why);
+        if (!FinishNamedImportInput(options.navaids, navaidLines, &report)) {
+            return report;
+        }
+        if (!beacons) {
             report.ok = false;
             report.error = options.navaids + ": " + why;
             return report;
         }
-        for (std::size_t i = airports; i < offered.size(); ++i) {
-            offered[i].file = options.navaids;
-        }
-        report.summaries.push_back(options.navaids + ": " + std::to_string(read) +
+        report.summaries.push_back(options.navaids + ": " + std::to_string(navaidsRead) +
                                    " navaids read, " + std::to_string(offered.size() - airports) +
                                    " radio beacons (" + std::to_string(others) +
                                    " of other types or without position left out)");
     }
+    report.changes.insert(report.changes.end(), left.Lines().begin(), left.Lines().end());
     WriteWaypoints(offered, options, readSummary, &report);
     return report;
 }

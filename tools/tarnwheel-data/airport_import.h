@@ -5,6 +5,8 @@
 #pragma once
 
 #include "import_options.h"
+#include "input_lines.h"
+#include "message_list.h"
 #include "runway_table.h"
 #include "tool_report.h"
 #include "waypoint_import.h"
@@ -25,15 +27,24 @@ struct AirportCounts {
     int unreadable = 0; // no ident or no position
 };
 
-// The airports of the text of airports.csv whose type is among types; false,
-// with the reason in *error, when its header lacks a needed column.
-bool AirportWaypoints(const std::string& text, const std::vector<std::string>& types,
-                      const RunwayTable& runways, std::vector<ImportedWaypoint>* waypoints,
-                      AirportCounts* counts, std::string* error);
+// The most waypoints airports.csv and navaids.csv may offer together, as
+// many as one CUP file: a file with more stops the reading.
+inline constexpr std::size_t MaxTableWaypoints = 100000;
 
-// The radio beacons of the text of navaids.csv (VOR, VOR-DME, VORTAC, NDB,
-// NDB-DME, DME, TACAN); *others counts the rest.
-bool NavaidWaypoints(const std::string& text, std::vector<ImportedWaypoint>* waypoints, int* read,
-                     int* others, std::string* error);
+// The airports of airports.csv, read line by line, whose type is among
+// types; the rows without ident or readable position named in *left
+// ("PATH:LINE: ..."). False, with the reason in *error, when its header
+// lacks a needed column; past MaxTableWaypoints the lines are stopped.
+bool AirportWaypoints(InputLines& lines, const std::string& path,
+                      const std::vector<std::string>& types, const RunwayTable& runways,
+                      std::vector<ImportedWaypoint>* waypoints, AirportCounts* counts,
+                      MessageList* left, std::string* error);
+
+// The radio beacons of navaids.csv (VOR, VOR-DME, VORTAC, NDB, NDB-DME,
+// DME, TACAN), added to *waypoints; *others counts the rest, the beacons
+// without ident or readable position named in *left.
+bool NavaidWaypoints(InputLines& lines, const std::string& path,
+                     std::vector<ImportedWaypoint>* waypoints, int* read, int* others,
+                     MessageList* left, std::string* error);
 
 ToolReport ImportAirports(const ImportOptions& options);

@@ -6,13 +6,30 @@
 #include <cmath>
 #include <cstdlib>
 
-bool ReadCsvTable(const std::vector<std::string>& lines, const std::vector<std::string>& columns,
-                  const std::function<void(const CsvRecord&)>& visit, std::string* error) {
+namespace {
+
+// The field trimmed and cut to MaxCsvFieldBytes, never inside a character.
+std::string Kept(const std::string& field) {
+    std::string text = Trimmed(field);
+    if (text.size() <= MaxCsvFieldBytes) {
+        return text;
+    }
+    std::size_t at = MaxCsvFieldBytes;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    text.resize(at);
+    return text;
+}
+
+} // namespace
+
+bool ReadCsvTable(InputLines& lines, const std::vector<std::string>& columns,
+                  const std::function<bool(const CsvRecord&)>& visit, std::string* error) {
     std::vector<int> at(columns.size(), -1);
     bool headerRead = false;
     CsvRecord record{0, std::vector<std::string>(columns.size())};
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        std::string line = index == 0 ? WithoutByteOrderMark(lines[index]) : lines[index];
+    for (std::string line; lines.Next(&line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -40,18 +57,38 @@ bool ReadCsvTable(const std::vector<std::string>& lines, const std::vector<std::
             }
             continue;
         }
-        record.line = static_cast<int>(index) + 1;
+        record.line = lines.LineNumber();
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const auto column = static_cast<std::size_t>(at[k]);
-            record.fields[k] = column < fields.size() ? Trimmed(fields[column]) : std::string();
+            record.fields[k] = column < fields.size() ? Kept(fields[column]) : std::string();
         }
-        visit(record);
+        if (!visit(record)) {
+            break;
+        }
     }
-    if (!headerRead) {
+    if (!headerRead && !lines.Failed()) {
         *error = "no header line";
         return false;
     }
     return true;
+}
+
+bool ReadCsvTable(const std::vector<std::string>& lines, const std::vector<std::string>& columns,
+                  const std::function<void(const CsvRecord&)>& visit, std::string* error) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    InputLines input;
+    input.AttachText(text, InputContent::Text);
+    return ReadCsvTable(
+        input, columns,
+        [&](const CsvRecord& record) {
+            visit(record);
+            return true;
+        },
+        error);
 }
 
 bool CsvNumber(const std::string& field, double* value) {

@@ -47,18 +47,11 @@ bool FinishNamedImportInput(const std::string& input, const InputLines& lines, T
     return true;
 }
 
-bool ReadImportText(const std::string& path, const std::string& whatItReads, std::string* text,
-                    ToolReport* report) {
-    InputLines lines;
-    if (!lines.Open(path, whatItReads, InputContent::Text, &report->error)) {
+bool OpenTableInput(const std::string& path, InputLines* lines, ToolReport* report) {
+    if (!lines->Open(path, "a CSV table", InputContent::Text, &report->error)) {
         report->ok = false;
         report->refused = true;
         return false;
     }
-    text->clear();
-    for (std::string line; lines.Next(&line);) {
-        *text += line;
-        *text += '\n';
-    }
-    return FinishNamedImportInput(path, lines, report);
+    return true;
 }

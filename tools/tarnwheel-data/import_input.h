@@ -22,8 +22,7 @@ bool FinishImportInput(const InputLines& lines, ToolReport* report);
 // added after the earlier files' changes, each with the file's name.
 bool FinishNamedImportInput(const std::string& input, const InputLines& lines, ToolReport* report);
 
-// A table read whole beside the import (OurAirports' CSV files), through the
-// same layer: its lines as UTF-8, each ended by "\n". False as
-// FinishNamedImportInput is, or when the file is refused as Open refuses.
-bool ReadImportText(const std::string& path, const std::string& whatItReads, std::string* text,
-                    ToolReport* report);
+// One of OurAirports' tables beside the import, opened through the same
+// layer to be read line by line. False, the report refused, when the file
+// is refused as Open refuses.
+bool OpenTableInput(const std::string& path, InputLines* lines, ToolReport* report);

@@ -32,7 +32,7 @@ bool Position(const std::string& latitude, const std::string& longitude, GeoPoin
 
 } // namespace
 
-bool ReadRunwayTable(const std::string& text, RunwayTable* table, std::string* error) {
+bool ReadRunwayTable(InputLines& lines, RunwayTable* table, std::string* error) {
     const std::vector<std::string> columns = {
         "airport_ident",    "length_ft", "closed",          "le_ident",        "le_latitude_deg",
         "le_longitude_deg", "he_ident",  "he_latitude_deg", "he_longitude_deg"};
@@ -41,17 +41,23 @@ bool ReadRunwayTable(const std::string& text, RunwayTable* table, std::string* e
         ++table->read;
         if (f[2] == "1" || Lower(f[2]) == "true") {
             ++table->closed;
-            return;
+            return true;
         }
         SurveyedRunway runway{};
         if (!Position(f[4], f[5], &runway.end[0]) || !Position(f[7], f[8], &runway.end[1])) {
             ++table->unsurveyed;
-            return;
+            return true;
         }
         const double metres = DistanceMetres(runway.end[0], runway.end[1]);
         if (metres < 1.0) {
             ++table->unsurveyed;
-            return;
+            return true;
+        }
+        if (table->runways.size() == MaxSurveyedRunways) {
+            lines.Stop("more than " + std::to_string(MaxSurveyedRunways) +
+                       " surveyed runways, more than one import takes; cut it to the region "
+                       "you fly");
+            return false;
         }
         runway.airport = f[0];
         runway.name = f[3] + "/" + f[6];
@@ -65,8 +71,19 @@ bool ReadRunwayTable(const std::string& text, RunwayTable* table, std::string* e
         table->byAirport[runway.airport].push_back(index);
         table->byCell[CellKey(RowOf(runway.middle.latitude), ColumnOf(runway.middle.longitude))]
             .push_back(index);
+        return true;
     };
-    if (!ReadCsvTable(LinesOf(text), columns, visit, error)) {
+    return ReadCsvTable(lines, columns, visit, error);
+}
+
+bool ReadRunwayTable(const std::string& text, RunwayTable* table, std::string* error) {
+    InputLines lines;
+    lines.AttachText(text, InputContent::Text);
+    if (!ReadRunwayTable(lines, table, error)) {
+        return false;
+    }
+    if (lines.Failed()) {
+        *error = lines.Error();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geodesy.h"
+#include "input_lines.h"
 
 #include <string>
 #include <unordered_map>
@@ -27,8 +28,16 @@ struct RunwayTable {
     int unsurveyed = 0;                                     // open, without both thresholds
 };
 
-// Reads the text of runways.csv. False, with the reason in *error, when its
-// header lacks a column the matching needs.
+// The most surveyed runways one table may hold (OurAirports has some
+// 48,000 runways in all): a file with more stops the reading.
+inline constexpr std::size_t MaxSurveyedRunways = 100000;
+
+// Reads runways.csv line by line. False, with the reason in *error, when
+// its header lacks a column the matching needs; past MaxSurveyedRunways the
+// lines are stopped (lines.Failed()) with one line that says so.
+bool ReadRunwayTable(InputLines& lines, RunwayTable* table, std::string* error);
+
+// The same over the text of runways.csv.
 bool ReadRunwayTable(const std::string& text, RunwayTable* table, std::string* error);
 
 // The indices of the runways whose middle may lie within the distance of a

@@ -1,5 +1,6 @@
 #include "waypoint_import.h"
 
+#include "import_input.h"
 #include "navdb/waypoint_file.h"
 #include "platform/directory_layout.h"
 #include "program_files.h"
@@ -201,20 +202,20 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     }
 }
 
-bool ReadSourceText(const std::string& path, std::string* text, ToolReport* report) {
-    return ReadImportText(path, "a CSV table", text, report);
-}
-
 bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolReport* report) {
     if (options.runways.empty()) {
         return true;
     }
-    std::string text;
-    if (!ReadSourceText(options.runways, &text, report)) {
+    InputLines lines;
+    if (!OpenTableInput(options.runways, &lines, report)) {
         return false;
     }
     std::string why;
-    if (!ReadRunwayTable(text, table, &why)) {
+    const bool read = ReadRunwayTable(lines, table, &why);
+    if (!FinishNamedImportInput(options.runways, lines, report)) {
+        return false;
+    }
+    if (!read) {
         report->ok = false;
         report->error = options.runways + ": " + why;
         return false;

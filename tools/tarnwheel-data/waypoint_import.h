@@ -61,9 +61,6 @@ std::string WaypointLine(const ImportedWaypoint& waypoint);
 void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& options,
                     const std::string& readSummary, ToolReport* report);
 
-// The text of a source file as UTF-8; false, with the error in report.
-bool ReadSourceText(const std::string& path, std::string* text, ToolReport* report);
-
 // Reads options.runways when given; false, with the error in report.
 bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolReport* report);
 
