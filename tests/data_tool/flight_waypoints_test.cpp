@@ -67,7 +67,7 @@ TEST_F(FlightWaypoints, RoutePointsStayWhateverTheRadiusOrKinds) {
     EXPECT_NE(listed.find("distances measured to the routes"), std::string::npos) << listed;
     EXPECT_NE(listed.find("1080 waypoints left out beyond --radius 5 NM"), std::string::npos)
         << listed;
-    EXPECT_NE(listed.find("1 waypoints left out by --kinds (turnpoints)"), std::string::npos)
+    EXPECT_NE(listed.find("1 waypoint left out by --kinds (turnpoints)"), std::string::npos)
         << listed;
 }
 
@@ -115,8 +115,7 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     // all within 1 NM, as many as the program holds; TURN1 lies 2 NM east.
     EXPECT_EQ(WaypointTable.count, 1000);
     EXPECT_EQ(IndexOf(L"TURN1"), -1);
-    EXPECT_NE(listed.find("1 waypoints left out beyond --radius 1 NM"), std::string::npos)
-        << listed;
+    EXPECT_NE(listed.find("1 waypoint left out beyond --radius 1 NM"), std::string::npos) << listed;
 }
 
 TEST_F(FlightWaypoints, AnImportThatBreaksARouteNamesItsFileAndLineAndFails) {

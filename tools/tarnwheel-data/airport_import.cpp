@@ -1,5 +1,6 @@
 #include "airport_import.h"
 
+#include "counted.h"
 #include "csv_table.h"
 #include "program_files.h"
 #include "runway_match.h"
@@ -140,8 +141,8 @@ ToolReport ImportAirports(const ImportOptions& options) {
                               Listed(types) + " (" + std::to_string(counts.closed) + " closed, " +
                               std::to_string(counts.otherType) + " of other types left out)";
     if (counts.unreadable > 0) {
-        report.changes.push_back(std::to_string(counts.unreadable) +
-                                 " airports without ident or readable position left out");
+        report.warnings.push_back(Counted(static_cast<std::size_t>(counts.unreadable), "airport") +
+                                  " without ident or readable position left out");
     }
     if (!options.navaids.empty()) {
         std::string navaids;

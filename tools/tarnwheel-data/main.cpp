@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
                                     flights.summaries.end());
             report.changes.insert(report.changes.end(), flights.changes.begin(),
                                   flights.changes.end());
+            report.warnings.insert(report.warnings.end(), flights.warnings.begin(),
+                                   flights.warnings.end());
         }
         break;
     case DataCommand::Map:
@@ -76,6 +78,6 @@ int main(int argc, char** argv) {
                                          options.mapSize > 0 ? options.mapSize : DefaultMapSize});
         break;
     }
-    PrintReport(report, stdout, stderr);
+    PrintReport(report, options.detail, stdout, stderr);
     return ExitStatusOf(report);
 }

@@ -158,7 +158,9 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             ++i;
             return true;
         };
-        if (importing && argument == "--dir") {
+        if (argument == "--quiet" || argument == "--verbose") {
+            options->detail = argument == "--quiet" ? ReportDetail::Quiet : ReportDetail::Verbose;
+        } else if (importing && argument == "--dir") {
             if (!needValue()) {
                 return false;
             }
@@ -418,6 +420,9 @@ const char* DataUsageText() {
            "      zones by class with their limits, waypoints, runways and every route;\n"
            "      --route centres it on that route, --size sets the longer side (1600)\n"
            "  tarnwheel-data --help | --version\n"
+           "\n"
+           "Every subcommand prints a short summary; --verbose adds each change made\n"
+           "to an entry, --quiet prints only warnings and errors (to standard error).\n"
            "\n"
            "Distances are measured to the routes (every B*.txt of DIR unless --route is\n"
            "given), else to --centre, which defaults to the middle of DIR/waypoints.txt,\n"

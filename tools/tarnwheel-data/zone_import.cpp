@@ -1,5 +1,6 @@
 #include "zone_import.h"
 
+#include "counted.h"
 #include "flight_choice.h"
 #include "import_input.h"
 #include "navdb/waypoint_file.h"
@@ -237,8 +238,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                            " together, more than one import takes; import the country you fly";
             return report;
         }
-        report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
-                                   " airspaces read");
+        report.summaries.push_back(input + ": " + Counted(files.back().size(), "airspace") +
+                                   " read");
     }
 
     FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
@@ -294,9 +295,9 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             // The pilot's choice stands, but a zone the route meets is named
             // with how near it lies.
             if (InCorridor(flight, candidate.distanceMetres)) {
-                report.changes.push_back(candidate.label + ", " +
-                                         NmFromRoute(candidate.distanceMetres) +
-                                         ": your edit or deletion of it stands");
+                report.warnings.push_back(candidate.label + ", " +
+                                          NmFromRoute(candidate.distanceMetres) +
+                                          ": your edit or deletion of it stands");
             }
             ++heldBack;
             continue;
@@ -350,8 +351,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
     report.changes.insert(report.changes.end(), choice.undrawable.begin(), choice.undrawable.end());
-    report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
-                          choice.corridorLeftOut.end());
+    report.warnings.insert(report.warnings.end(), choice.corridorLeftOut.begin(),
+                           choice.corridorLeftOut.end());
 
     if (!WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
         report.ok = false;
@@ -361,7 +362,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     const int others = static_cast<int>(standingWritten.size());
     report.summaries.push_back(
         path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
-        std::to_string(read) + " zones read written" +
+        Counted(static_cast<std::size_t>(read), "zone") + " read written" +
         (pilotEntries + others > 0
              ? " beside " + std::to_string(pilotEntries) + " of your own and " +
                    std::to_string(others) + " of other files"
@@ -371,28 +372,29 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         std::string why;
     } leftOut[] = {
         {passed.duplicates + choice.duplicates, "as duplicates of a zone read before"},
-        {heldBack, "that you edited or deleted (named below)"},
+        {heldBack, "that you edited or deleted"},
         {passed.above, options.belowFeet
                            ? "with their floor at or above --below " + FeetText(*options.belowFeet)
                            : ""},
         {passed.beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
         {choice.overBudget, "beyond the " + std::to_string(MaxZones) +
                                 " nearest (the program holds " + std::to_string(MaxZones) + ")"},
-        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (listed)"},
+        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (--verbose names them)"},
     };
     for (const auto& entry : leftOut) {
         if (entry.count > 0) {
-            report.summaries.push_back(LeftOutLine(entry.count, "zones", entry.why));
+            report.summaries.push_back(LeftOutLine(entry.count, "zone", entry.why));
         }
     }
     report.summaries.push_back("outlines laid around the true boundaries, at most " +
                                NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
                                std::to_string(excessive.size()) + " more than " +
-                               NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
+                               NmText(ExcessListedMetres / MetresPerNauticalMile) +
+                               (excessive.empty() ? "" : " (--verbose names them)"));
     if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
-        report.error = "written, but " + std::to_string(choice.corridorLeftOut.size()) +
-                       " zones within " + NmText(flight.corridorNm) + " of the route left out";
+        report.error = "written, but " + Counted(choice.corridorLeftOut.size(), "zone") +
+                       " within " + NmText(flight.corridorNm) + " of the route left out";
     }
     return report;
 }
