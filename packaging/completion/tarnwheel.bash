@@ -133,16 +133,18 @@ balloonport small_airport,medium_airport,large_airport" "$current"
         esac
         return
     fi
+    local report="--quiet --verbose"
     case $command in
-    import-cup) _tarnwheel_words "--dir --runways --route --centre --radius --corridor --kinds" \
-        "$current" ;;
+    init | check) _tarnwheel_words "$report" "$current" ;;
+    import-cup) _tarnwheel_words "--dir --runways --route --centre --radius --corridor --kinds \
+$report" "$current" ;;
     import-airports) _tarnwheel_words "--dir --runways --navaids --types --route --centre --radius \
---corridor --kinds" "$current" ;;
-    import-openair) _tarnwheel_words "--dir --route --centre --radius --corridor --below --ground" \
-        "$current" ;;
+--corridor --kinds $report" "$current" ;;
+    import-openair) _tarnwheel_words "--dir --route --centre --radius --corridor --below --ground \
+$report" "$current" ;;
     export) _tarnwheel_words "--gpx --igc --date --pilot --glider-type --glider-id --waypoints \
---zones" "$current" ;;
-    map) _tarnwheel_words "--png --route --size" "$current" ;;
+--zones $report" "$current" ;;
+    map) _tarnwheel_words "--png --route --size $report" "$current" ;;
     esac
 }
 
