@@ -8,6 +8,7 @@
 #include "openair_reader.h"
 #include "platform/directory_layout.h"
 #include "program_files.h"
+#include "progress_line.h"
 #include "source_state.h"
 #include "zone_line.h"
 #include "zone_sources.h"
@@ -53,7 +54,11 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
     const FlightDistance distance = [&flight](GeoPoint point) {
         return PointDistanceMetres(flight, point);
     };
+    // Laying the outlines of a national file takes a while: shown on a terminal.
+    ProgressLine progress(stderr, "laying outlines");
+    std::size_t done = 0;
     for (ZoneCandidate& candidate : candidates) {
+        progress.Update(done++, candidates.size());
         const bool near = InCorridor(flight, candidate.distanceMetres);
         if (static_cast<int>(choice.written.size()) >= room) {
             ++choice.overBudget;
