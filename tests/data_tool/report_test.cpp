@@ -4,7 +4,12 @@
 #include "counted.h"
 #include "data_tool_fixture.h"
 
+#include <cerrno>
 #include <string>
+#include <vector>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +124,53 @@ TEST_F(Report, AZoneLeftOutNearTheRouteIsNeverQuiet) {
         EXPECT_NE(run.err.find("1 zone within 20 NM of the route left out"), std::string::npos)
             << run.err;
     }
+}
+
+// The OpenAir import on a terminal shows its progress in place, and clears
+// it before the summary; with standard error in a file, no trace of it.
+TEST_F(Report, AnImportShowsItsProgressOnATerminalOnly) {
+    Write("air.txt", "AC R\nAN Fine\nAL SFC\nAH FL95\nDP 46:10:00 N 007:30:00 E\n"
+                     "DP 46:12:00 N 007:30:00 E\nDP 46:12:00 N 007:33:00 E\n");
+    const std::vector<std::string> arguments = {DATA_TOOL_EXECUTABLE, "import-openair",
+                                                PathOf("air.txt"), "--dir", directory};
+    const SplitOutput logged = Run("import-openair " + PathOf("air.txt") + " --dir " + directory);
+    ASSERT_EQ(logged.exitCode, 0) << logged.err;
+    EXPECT_EQ(logged.err, "");
+    EXPECT_EQ(logged.out.find("% done"), std::string::npos) << logged.out;
+
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<std::string> copies = arguments;
+        std::vector<char*> argv;
+        for (std::string& argument : copies) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            shown.append(buffer, static_cast<std::size_t>(got));
+        } else if (!(got < 0 && errno == EINTR)) {
+            break; // EIO once the program has ended
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_EQ(shown.rfind("\rmeasuring zones:   0% done, estimating left\r", 0), 0u) << shown;
+    const std::size_t laying = shown.find("\rlaying outlines: 100% done, 0 s left");
+    const std::size_t summary = shown.find(PathOf("air.txt") + ": 1 airspace read");
+    EXPECT_NE(laying, std::string::npos) << shown;
+    EXPECT_NE(summary, std::string::npos) << shown;
+    EXPECT_LT(laying, summary) << shown;
 }
 
 } // namespace

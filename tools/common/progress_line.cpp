@@ -30,14 +30,16 @@ void ProgressLine::Update(std::size_t done, std::size_t total) {
     if (!terminal_ || total == 0) {
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && done < total && now - drawn_ < std::chrono::milliseconds(200)) {
-        return;
-    }
-    drawn_ = now;
     if (done > total) {
         done = total;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ &&
+        (done == drawnDone_ || (done < total && now - drawn_ < std::chrono::milliseconds(200)))) {
+        return;
+    }
+    drawn_ = now;
+    drawnDone_ = done;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     char left[32] = "estimating";
     // The rate is a guess until a share of the work and a second have passed.

@@ -29,6 +29,7 @@ class ProgressLine {
     bool terminal_;
     bool shown_ = false;
     int width_ = 0;
+    std::size_t drawnDone_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point drawn_;
 };

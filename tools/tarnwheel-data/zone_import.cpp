@@ -56,9 +56,9 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
     };
     // Laying the outlines of a national file takes a while: shown on a terminal.
     ProgressLine progress(stderr, "laying outlines");
-    std::size_t done = 0;
+    const std::size_t outlines = std::min(candidates.size(), static_cast<std::size_t>(room));
     for (ZoneCandidate& candidate : candidates) {
-        progress.Update(done++, candidates.size());
+        progress.Update(choice.written.size(), outlines);
         const bool near = InCorridor(flight, candidate.distanceMetres);
         if (static_cast<int>(choice.written.size()) >= room) {
             ++choice.overBudget;
@@ -90,6 +90,7 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
         }
         choice.written.push_back(candidate);
     }
+    progress.Update(outlines, outlines);
     std::stable_sort(choice.written.begin(), choice.written.end(),
                      [](const ZoneCandidate& a, const ZoneCandidate& b) {
                          return a.record != b.record ? a.record < b.record : a.order < b.order;
