@@ -378,7 +378,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         std::string why;
     } leftOut[] = {
         {passed.duplicates + choice.duplicates, "as duplicates of a zone read before"},
-        {heldBack, "that you edited or deleted"},
+        {heldBack, "that you edited or deleted (--verbose names them)"},
         {passed.above, options.belowFeet
                            ? "with their floor at or above --below " + FeetText(*options.belowFeet)
                            : ""},
