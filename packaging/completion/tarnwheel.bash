@@ -133,16 +133,18 @@ balloonport small_airport,medium_airport,large_airport" "$current"
         esac
         return
     fi
+    local report="--quiet --verbose"
     case $command in
+    init | check) _tarnwheel_words "$report -h --help" "$current" ;;
     import-cup) _tarnwheel_words "--dir --runways --route --centre --center --radius --corridor \
---kinds --dry-run -h --help" "$current" ;;
+--kinds --dry-run $report -h --help" "$current" ;;
     import-airports) _tarnwheel_words "--dir --runways --navaids --types --route --centre --center \
---radius --corridor --kinds --dry-run -h --help" "$current" ;;
+--radius --corridor --kinds --dry-run $report -h --help" "$current" ;;
     import-openair) _tarnwheel_words "--dir --route --centre --center --radius --corridor --below \
---ground --dry-run -h --help" "$current" ;;
+--ground --dry-run $report -h --help" "$current" ;;
     export) _tarnwheel_words "--gpx --igc --date --pilot --glider-type --glider-id --waypoints \
---zones" "$current" ;;
-    map) _tarnwheel_words "--png --route --size" "$current" ;;
+--zones $report" "$current" ;;
+    map) _tarnwheel_words "--png --route --size $report" "$current" ;;
     esac
 }
 

@@ -21,7 +21,7 @@ class AirportImport : public DataToolDirectory {
 };
 
 TEST_F(AirportImport, AirportsWithTheirRunwaysAndBeaconsByDefault) {
-    const ProgramOutput run = Import("--navaids " + FixturePath("navaids.csv"));
+    const ProgramOutput run = Import("--verbose --navaids " + FixturePath("navaids.csv"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Load();
     const struct {

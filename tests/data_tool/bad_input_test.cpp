@@ -134,7 +134,7 @@ const Case Cases[] = {
     {"cup UTF-8 with a mark", "data", "import-cup {IN} --dir {DIR}", "in.cup", Place::Fixture,
      "waypoints-bom.cup", 0, "{IN}: 2 waypoints read"},
     {"openair UTF-16", "data", "import-openair {IN} --dir {DIR}", "in.txt", Place::Fixture,
-     "airspace-utf16be.txt", 0, "{IN}: 1 airspaces read"},
+     "airspace-utf16be.txt", 0, "{IN}: 1 airspace read"},
     // Latin-1, said once; a C1 control it holds is quoted escaped.
     {"cup Latin-1", "data", "import-cup {IN} --dir {DIR}", "in.cup", Place::Fixture,
      "waypoints-latin1.cup", 0, "{IN}: not UTF-8, read as Latin-1\n"},
@@ -171,7 +171,7 @@ const Case Cases[] = {
     {"cup twenty of a kind counted", "data", "import-cup {IN} --dir {DIR}", "in.cup",
      Place::Fixture, "no-positions.cup", 0,
      "Nowhere 19\" has no readable position (latitude \"\", longitude \"\")\n"
-     "  ... and 10 more like this\n"},
+     "tarnwheel-data: warning: ... and 10 more like this\n"},
     {"cup long field", "data", "import-cup {IN} --dir {DIR}", "in.cup", Place::Fixture,
      "long-field.cup", 0,
      "elevation \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -184,7 +184,7 @@ const Case Cases[] = {
     {"export long line", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
      Place::Generated, "nmea", 0, "raw-data.txt line 3: longer than 64 KiB (8388608 bytes)"},
     {"export a long recording", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
-     Place::Generated, "nmea-long", 0, "raw-data.txt: 57000 positions in 1 flights"},
+     Place::Generated, "nmea-long", 0, "raw-data.txt: 57000 positions in 1 flight"},
     {"check long line", "data", "check {DIR}", "waypoints.txt", Place::Generated, "waypoints", 1,
      "waypoints.txt:3: longer than 399 characters"},
     // OurAirports' tables: a long line, archives, rows left out counted.
@@ -207,7 +207,7 @@ const Case Cases[] = {
      "import-airports {IN} --runways {FIX}/runways.csv --dir {DIR}", "airports.csv",
      Place::Generated, "airports-unreadable", 0,
      "{IN}:21: airport \"X19\" has no readable position (latitude \"north\", longitude "
-     "\"7.25\"); left out\n  ... and 10 more like this\n"},
+     "\"7.25\"); left out\ntarnwheel-data: warning: ... and 10 more like this\n"},
     // Files of more than one import takes, generated: refused whole.
     {"cup too many waypoints", "data", "import-cup {IN} --dir {DIR}", "in.cup", Place::Generated,
      "cup-many", 2,
@@ -226,7 +226,7 @@ const Case Cases[] = {
      "{IN}: more than 30000 airspaces, more than one import takes; import the country you fly\n"},
     // The recording: stray control bytes are data; an image is none.
     {"export stray bytes", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt",
-     Place::Fixture, "raw-data-stray-bytes.txt", 0, "raw-data.txt: 10 positions in 1 flights"},
+     Place::Fixture, "raw-data-stray-bytes.txt", 0, "raw-data.txt: 10 positions in 1 flight"},
     {"export image", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt", Place::Fixture,
      "picture.png", 2, "{IN}: binary data at byte 0, not a recording\n"},
     {"export gzip", "data", "export {DIR} --gpx {OUT}/flight.gpx", "raw-data.txt", Place::Fixture,

@@ -10,7 +10,7 @@ class DirectoryCheck : public DataToolDirectory {
     // Every finding as "file:line: message".
     std::string Findings(const ToolReport& report) {
         std::string all;
-        for (const std::string& line : report.changes) {
+        for (const std::string& line : report.warnings) {
             all += line.substr(directory.size() + 1) + "\n";
         }
         return all;
@@ -95,7 +95,7 @@ TEST_F(DirectoryCheck, EntriesBeyondTheCapacities) {
                             "1000"),
               std::string::npos)
         << findings;
-    EXPECT_NE(findings.find("zones.txt:201: 1 zones from this line on are beyond the 200"),
+    EXPECT_NE(findings.find("zones.txt:201: 1 zone from this line on are beyond the 200"),
               std::string::npos)
         << findings;
 }

@@ -37,6 +37,9 @@ inline std::string Listed(const ToolReport& report) {
     for (const std::string& line : report.summaries) {
         all += line + "\n";
     }
+    for (const std::string& line : report.warnings) {
+        all += line + "\n";
+    }
     for (const std::string& line : report.changes) {
         all += line + "\n";
     }

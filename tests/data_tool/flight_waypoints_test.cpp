@@ -67,7 +67,7 @@ TEST_F(FlightWaypoints, RoutePointsStayWhateverTheRadiusOrKinds) {
     EXPECT_NE(listed.find("distances measured to the routes"), std::string::npos) << listed;
     EXPECT_NE(listed.find("1080 waypoints left out beyond --radius 5 NM"), std::string::npos)
         << listed;
-    EXPECT_NE(listed.find("1 waypoints left out by --kinds (turnpoints)"), std::string::npos)
+    EXPECT_NE(listed.find("1 waypoint left out by --kinds (turnpoints)"), std::string::npos)
         << listed;
 }
 
@@ -99,6 +99,7 @@ TEST_F(FlightWaypoints, PastTheCapacityRoutePointsStayAndRunwaysGoAlongTheRoute)
     EXPECT_GE(IndexOf(L"AF1099"), MaxRunways);
     EXPECT_NE(listed.find("no runway for 898 airfields beyond the first 100"), std::string::npos)
         << listed;
+    EXPECT_TRUE(report.warnings.empty()) << listed; // none of those left out lies near B1
 }
 
 TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
@@ -115,8 +116,11 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     // all within 1 NM, as many as the program holds; TURN1 lies 2 NM east.
     EXPECT_EQ(WaypointTable.count, 1000);
     EXPECT_EQ(IndexOf(L"TURN1"), -1);
-    EXPECT_NE(listed.find("1 waypoints left out beyond --radius 1 NM"), std::string::npos)
-        << listed;
+    EXPECT_NE(listed.find("1 waypoint left out beyond --radius 1 NM"), std::string::npos) << listed;
+    // Those that did not fit lie along B9: a warning, which no option hides.
+    ASSERT_EQ(report.warnings.size(), 1u) << listed;
+    EXPECT_EQ(report.warnings[0],
+              "101 waypoints within 20 NM of the route left out, the program holds 1000");
 }
 
 TEST_F(FlightWaypoints, AnImportThatBreaksARouteNamesItsFileAndLineAndFails) {

@@ -157,8 +157,12 @@ class OpenAirImport : public DataToolDirectory {
         }
         return nullptr;
     }
+    // The warnings and the details, as the pilot reads them with --verbose.
     std::string Changes(const ToolReport& report) {
         std::string all;
+        for (const std::string& line : report.warnings) {
+            all += line + "\n";
+        }
         for (const std::string& line : report.changes) {
             all += line + "\n";
         }
@@ -553,7 +557,7 @@ TEST_F(OpenAirText, TwoFilesShareAZoneWrittenOnce) {
     const std::string summary = Summary(report);
     EXPECT_NE(summary.find(PathOf("notam.txt") + ": 3 airspaces read"), std::string::npos);
     EXPECT_NE(summary.find("zones.txt: 4 of 5 zones read written"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("1 zones left out as duplicates of a zone read before"),
+    EXPECT_NE(summary.find("1 zone left out as duplicates of a zone read before"),
               std::string::npos)
         << summary;
 }
@@ -688,7 +692,7 @@ TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
                                 "DP 48:05:00 N 007:30:00 E\nDP 48:05:00 N 007:40:00 E\n";
     ToolReport report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway);
     EXPECT_FALSE(report.ok);
-    EXPECT_EQ(report.error, "written, but 1 zones within 20 NM of the route left out");
+    EXPECT_EQ(report.error, "written, but 1 zone within 20 NM of the route left out");
     EXPECT_EQ(ZoneTable.count, 1);
     const std::string changes = Changes(report);
     EXPECT_NE(changes.find("\"Two Points\", 5 NM from the route: left out, fewer than three "

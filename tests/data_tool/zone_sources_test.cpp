@@ -48,6 +48,9 @@ class ZoneSources : public DataToolDirectory {
         for (const std::string& line : report.summaries) {
             all += line + "\n";
         }
+        for (const std::string& line : report.warnings) {
+            all += line + "\n";
+        }
         for (const std::string& line : report.changes) {
             all += line + "\n";
         }
@@ -117,7 +120,7 @@ TEST_F(ZoneSources, TwoFilesAddUpAndEachIsReplaceableOnItsOwn) {
     ASSERT_TRUE(Import({"national.txt"}).ok);
     const ToolReport notam = Import({"notam.txt"});
     ASSERT_TRUE(notam.ok) << notam.error;
-    EXPECT_NE(Listed(notam).find("1 zones left out as duplicates"), std::string::npos)
+    EXPECT_NE(Listed(notam).find("1 zone left out as duplicates"), std::string::npos)
         << Listed(notam);
     EXPECT_EQ(ZoneTable.count, 3);
     const std::string both = Read("zones.txt");

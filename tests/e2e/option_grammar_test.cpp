@@ -163,7 +163,7 @@ std::vector<GrammarCase> GrammarCases() {
          {"import-openair", "-", "--dir", "@", "--centre=46.5,7.3"},
          "air.txt",
          0,
-         "-: 1 airspaces read",
+         "-: 1 airspace read",
          ""},
         {"CupStandardInputDirectoryAfter",
          D,

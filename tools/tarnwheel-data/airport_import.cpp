@@ -1,5 +1,6 @@
 #include "airport_import.h"
 
+#include "counted.h"
 #include "csv_table.h"
 #include "import_input.h"
 #include "input_quote.h"
@@ -190,8 +191,8 @@ ToolReport ImportAirports(const ImportOptions& options) {
                               Listed(types) + " (" + std::to_string(counts.closed) + " closed, " +
                               std::to_string(counts.otherType) + " of other types left out)";
     if (counts.unreadable > 0) {
-        report.changes.push_back(std::to_string(counts.unreadable) +
-                                 " airports without ident or readable position left out");
+        report.warnings.push_back(Counted(static_cast<std::size_t>(counts.unreadable), "airport") +
+                                  " without ident or readable position left out");
     }
     if (!options.navaids.empty()) {
         int navaidsRead = 0;
@@ -215,7 +216,7 @@ ToolReport ImportAirports(const ImportOptions& options) {
                                    " radio beacons (" + std::to_string(others) +
                                    " of other types or without position left out)");
     }
-    report.changes.insert(report.changes.end(), left.Lines().begin(), left.Lines().end());
+    report.warnings.insert(report.warnings.end(), left.Lines().begin(), left.Lines().end());
     WriteWaypoints(offered, options, readSummary, &report);
     return report;
 }

@@ -1,18 +1,11 @@
 #include "data_export.h"
 
+#include "counted.h"
 #include "map_data.h"
 #include "own_files.h"
 #include "program_files.h"
 #include "waypoint_gpx.h"
 #include "zone_export.h"
-
-namespace {
-
-std::string Counted(std::size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-} // namespace
 
 ToolReport ExportDirectoryData(const std::string& directory, const std::string& waypointsPath,
                                const std::string& zonesPath) {
@@ -38,7 +31,7 @@ ToolReport ExportDirectoryData(const std::string& directory, const std::string& 
         std::size_t routes = 0;
         for (const MapRoute& route : data.routes) {
             if (route.points.empty()) {
-                report.changes.push_back(route.file + ": left out: it " + route.refusal);
+                report.warnings.push_back(route.file + ": left out: it " + route.refusal);
             } else {
                 ++routes;
             }
@@ -56,7 +49,7 @@ ToolReport ExportDirectoryData(const std::string& directory, const std::string& 
         std::size_t written = 0;
         for (const MapZone& zone : data.zones) {
             if (zone.vertices.empty()) {
-                report.changes.push_back("zone " + zone.name + ": left out: it has no vertex");
+                report.warnings.push_back("zone " + zone.name + ": left out: it has no vertex");
             } else {
                 ++written;
             }

@@ -1,6 +1,7 @@
 #include "directory_check.h"
 
 #include "app/program_directory.h"
+#include "counted.h"
 #include "flight_choice.h"
 #include "gps/serial_link.h"
 #include "input_lines.h"
@@ -339,15 +340,16 @@ std::vector<CheckFinding> CheckWaypointFile(const std::string& directory, std::s
         ++index;
     }
     if (beyondCount > 0) {
-        findings.push_back(CheckFinding{
-            file, beyondFirst,
-            std::to_string(beyondCount) + " waypoints from this line on are beyond the " +
-                std::to_string(MaxWaypoints) + " the program holds: not loaded"});
+        findings.push_back(CheckFinding{file, beyondFirst,
+                                        Counted(static_cast<std::size_t>(beyondCount), "waypoint") +
+                                            " from this line on are beyond the " +
+                                            std::to_string(MaxWaypoints) +
+                                            " the program holds: not loaded"});
     }
     std::sort(findings.begin(), findings.end(),
               [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
-    *summary = std::string(file) + ": " + std::to_string(lines.size()) + " lines, " +
-               std::to_string(WaypointTable.count) + " waypoints loaded";
+    *summary = std::string(file) + ": " + Counted(lines.size(), "line") + ", " +
+               Counted(static_cast<std::size_t>(WaypointTable.count), "waypoint") + " loaded";
     return findings;
 }
 
@@ -464,15 +466,16 @@ std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::strin
         ++index;
     }
     if (beyondCount > 0) {
-        findings.push_back(
-            CheckFinding{file, beyondFirst,
-                         std::to_string(beyondCount) + " zones from this line on are beyond the " +
-                             std::to_string(MaxZones) + " the program holds: not loaded"});
+        findings.push_back(CheckFinding{file, beyondFirst,
+                                        Counted(static_cast<std::size_t>(beyondCount), "zone") +
+                                            " from this line on are beyond the " +
+                                            std::to_string(MaxZones) +
+                                            " the program holds: not loaded"});
     }
     std::sort(findings.begin(), findings.end(),
               [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
-    *summary = std::string(file) + ": " + std::to_string(lines.size()) + " lines, " +
-               std::to_string(ZoneTable.count) + " zones loaded";
+    *summary = std::string(file) + ": " + Counted(lines.size(), "line") + ", " +
+               Counted(static_cast<std::size_t>(ZoneTable.count), "zone") + " loaded";
     return findings;
 }
 
@@ -720,9 +723,9 @@ ToolReport CheckDirectory(const std::string& directory) {
     findings.insert(findings.end(), routes.begin(), routes.end());
     take(CheckStatusFile(directory, &summary));
     for (const CheckFinding& finding : findings) {
-        report.changes.push_back(JoinPath(directory, finding.file) +
-                                 (finding.line > 0 ? ":" + std::to_string(finding.line) : "") +
-                                 ": " + finding.message);
+        report.warnings.push_back(JoinPath(directory, finding.file) +
+                                  (finding.line > 0 ? ":" + std::to_string(finding.line) : "") +
+                                  ": " + finding.message);
     }
     report.ok = findings.empty();
     return report;

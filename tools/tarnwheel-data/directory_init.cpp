@@ -102,18 +102,18 @@ ToolReport InitDirectory(const std::string& directory, const std::string& progra
                                program);
     const std::string dir = ShellWord(directory);
     const std::string data = ShellWord(commands.data);
-    report.changes.push_back("Next steps:");
-    report.changes.push_back("1. Link the receiver as COM6: ln -s /dev/ttyACM0 " +
-                             ShellWord(JoinPath(directory, "COM6")) + "   (or /dev/ttyUSB0)");
-    report.changes.push_back("2. Import your data: " + data + " import-cup FILE.cup --dir " + dir +
-                             "; " + data + " import-openair FILE.txt --dir " + dir);
-    report.changes.push_back("3. Check it and look at it: " + data + " check " + dir + "; " + data +
-                             " map " + dir + " --png map.png");
-    report.changes.push_back("4. Start: " + ShellWord(link) +
-                             ", then press Start (without a "
-                             "receiver: " +
-                             ShellWord(commands.gps) + " fly --dir " + dir +
-                             " --route B1.txt --link " + ShellWord(JoinPath(directory, "COM6")) +
-                             ")");
+    report.summaries.push_back("Next steps:");
+    report.summaries.push_back("  1. Link the receiver as COM6: ln -s /dev/ttyACM0 " +
+                               ShellWord(JoinPath(directory, "COM6")) + "   (or /dev/ttyUSB0)");
+    report.summaries.push_back("  2. Import your data: " + data + " import-cup FILE.cup --dir " +
+                               dir + "; " + data + " import-openair FILE.txt --dir " + dir);
+    report.summaries.push_back("  3. Check it and look at it: " + data + " check " + dir + "; " +
+                               data + " map " + dir + " --png map.png");
+    report.summaries.push_back("  4. Start: " + ShellWord(link) +
+                               ", then press Start (without a "
+                               "receiver: " +
+                               ShellWord(commands.gps) + " fly --dir " + dir +
+                               " --route B1.txt --link " + ShellWord(JoinPath(directory, "COM6")) +
+                               ")");
     return report;
 }

@@ -1,5 +1,6 @@
 #include "flight_choice.h"
 
+#include "counted.h"
 #include "navdb/route_file.h"
 #include "navdb/waypoint_file.h"
 #include "plane_geometry.h"
@@ -216,8 +217,8 @@ bool InCorridor(const FlightChoice& choice, double metres) {
 std::vector<std::string> FlightSummaryLines(const FlightChoice& choice) {
     std::vector<std::string> lines;
     for (const FlightRoute& route : choice.routes) {
-        lines.push_back("route " + route.file + ": " + std::to_string(route.points.size()) +
-                        " points, " + NmText(RouteLengthMetres(route) / MetresPerNauticalMile));
+        lines.push_back("route " + route.file + ": " + Counted(route.points.size(), "point") +
+                        ", " + NmText(RouteLengthMetres(route) / MetresPerNauticalMile));
     }
     const std::string centre = "centre " + Degrees(choice.centre.latitude) + "," +
                                Degrees(choice.centre.longitude) + " (" + choice.centreOrigin + ")";
@@ -232,8 +233,8 @@ std::vector<std::string> FlightSummaryLines(const FlightChoice& choice) {
     return lines;
 }
 
-std::string LeftOutLine(int count, const std::string& entries, const std::string& why) {
-    return std::to_string(count) + " " + entries + " left out " + why;
+std::string LeftOutLine(int count, const std::string& entry, const std::string& why) {
+    return Counted(static_cast<std::size_t>(count), entry) + " left out " + why;
 }
 
 std::string NmText(double nauticalMiles) {

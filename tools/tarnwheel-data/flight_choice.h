@@ -71,7 +71,7 @@ std::vector<std::string> FlightSummaryLines(const FlightChoice& choice);
 
 // "N zones left out beyond --radius 30 NM": one line of the summary for
 // each reason of leaving out, the same in every importer.
-std::string LeftOutLine(int count, const std::string& entries, const std::string& why);
+std::string LeftOutLine(int count, const std::string& entry, const std::string& why);
 
 // Nautical miles as the summaries write them ("20 NM", "2.5 NM").
 std::string NmText(double nauticalMiles);

@@ -1,5 +1,6 @@
 #include "flight_export.h"
 
+#include "counted.h"
 #include "flight_record.h"
 #include "flight_walk.h"
 #include "gpx_writer.h"
@@ -79,8 +80,8 @@ bool WriteGpx(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
     if (raw.Failed() || !file.Commit(&report->error)) {
         return false;
     }
-    report->summaries.push_back(path + ": " + std::to_string(tracks) + " tracks, " +
-                                std::to_string(points) + " points");
+    report->summaries.push_back(path + ": " + Counted(tracks, "track") + ", " +
+                                Counted(points, "point"));
     return true;
 }
 
@@ -226,7 +227,7 @@ ToolReport ExportFlights(const ExportOptions& options) {
             return report;
         }
         for (const std::string& problem : lines->Problems()) {
-            report.changes.push_back((lines == &raw ? rawPath : logbookPath) + " " + problem);
+            report.warnings.push_back((lines == &raw ? rawPath : logbookPath) + " " + problem);
         }
     }
     if (!logbookError.empty()) {
@@ -257,9 +258,8 @@ ToolReport ExportFlights(const ExportOptions& options) {
                 "change it)";
         break;
     }
-    report.summaries.push_back(rawPath + ": " + std::to_string(positions) + " positions in " +
-                               std::to_string(flights) + " flights from " + firstDate + ", " +
-                               dated);
+    report.summaries.push_back(rawPath + ": " + Counted(positions, "position") + " in " +
+                               Counted(flights, "flight") + " from " + firstDate + ", " + dated);
     if (options.gpxPath.empty()) {
         for (std::size_t k = 1; k < flights; ++k) {
             const std::string path = IgcPathOfFlight(options.igcPath, k);

@@ -23,8 +23,8 @@ bool FinishImportInput(const InputLines& lines, ToolReport* report) {
         report->error = lines.Error();
         return false;
     }
-    report->changes.insert(report->changes.begin(), lines.Problems().begin(),
-                           lines.Problems().end());
+    report->warnings.insert(report->warnings.begin(), lines.Problems().begin(),
+                            lines.Problems().end());
     if (!lines.EncodingSummary().empty()) {
         report->summaries.push_back(lines.EncodingSummary());
     }
@@ -39,7 +39,7 @@ bool FinishNamedImportInput(const std::string& input, const InputLines& lines, T
         return false;
     }
     for (const std::string& problem : lines.Problems()) {
-        report->changes.push_back(input + " " + problem);
+        report->warnings.push_back(input + " " + problem);
     }
     if (!lines.EncodingSummary().empty()) {
         report->summaries.push_back(lines.EncodingSummary());

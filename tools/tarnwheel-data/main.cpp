@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
                                     flights.summaries.end());
             report.changes.insert(report.changes.end(), flights.changes.begin(),
                                   flights.changes.end());
+            report.warnings.insert(report.warnings.end(), flights.warnings.begin(),
+                                   flights.warnings.end());
         }
         break;
     case DataCommand::Map:
@@ -80,6 +82,6 @@ int main(int argc, char** argv) {
     // Data written to standard output keeps it to itself: the report goes
     // to standard error then.
     const bool dataOnStandardOutput = options.gpxPath == "-" || options.waypointsPath == "-";
-    PrintReport(report, dataOnStandardOutput ? stderr : stdout, stderr);
+    PrintReport(report, options.detail, dataOnStandardOutput ? stderr : stdout, stderr);
     return ExitStatusOf(report);
 }

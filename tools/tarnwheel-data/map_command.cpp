@@ -1,5 +1,6 @@
 #include "map_command.h"
 
+#include "counted.h"
 #include "map_data.h"
 #include "map_frame.h"
 #include "map_image.h"
@@ -16,10 +17,6 @@
 #include <filesystem>
 
 namespace {
-
-std::string Counted(std::size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 std::string Number(const char* format, double value) {
     char text[32];
@@ -125,19 +122,19 @@ ToolReport MapDirectory(const MapOptions& options) {
     // A full table may have passed lines over: what the program will not
     // know is not drawn either.
     if (data.waypoints.size() >= static_cast<std::size_t>(MaxWaypoints)) {
-        report.changes.push_back("waypoints.txt fills the program's " +
-                                 std::to_string(MaxWaypoints) +
-                                 " waypoints: any line beyond is neither loaded nor drawn "
-                                 "(tarnwheel-data check names them)");
+        report.warnings.push_back("waypoints.txt fills the program's " +
+                                  std::to_string(MaxWaypoints) +
+                                  " waypoints: any line beyond is neither loaded nor drawn "
+                                  "(tarnwheel-data check names them)");
     }
     if (data.zones.size() >= static_cast<std::size_t>(MaxZones)) {
-        report.changes.push_back("zones.txt fills the program's " + std::to_string(MaxZones) +
-                                 " zones: any line beyond is neither loaded nor drawn "
-                                 "(tarnwheel-data check names them)");
+        report.warnings.push_back("zones.txt fills the program's " + std::to_string(MaxZones) +
+                                  " zones: any line beyond is neither loaded nor drawn "
+                                  "(tarnwheel-data check names them)");
     }
     for (const MapRoute& route : data.routes) {
         if (route.points.empty()) {
-            report.changes.push_back(route.file + ": not drawn: it " + route.refusal);
+            report.warnings.push_back(route.file + ": not drawn: it " + route.refusal);
         }
     }
     return report;

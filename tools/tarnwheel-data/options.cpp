@@ -102,7 +102,8 @@ bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
 
 // The options each subcommand knows; every one knows --help.
 std::vector<OptionSpec> OptionsOf(DataCommand command) {
-    std::vector<OptionSpec> specs = {{"--help", NoValue}, {"--dir", NeedsValue}};
+    std::vector<OptionSpec> specs = {
+        {"--help", NoValue}, {"--dir", NeedsValue}, {"--quiet", NoValue}, {"--verbose", NoValue}};
     const bool importing = command == DataCommand::ImportCup ||
                            command == DataCommand::ImportAirports ||
                            command == DataCommand::ImportOpenAir;
@@ -233,6 +234,10 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         if (argument == "--help") {
             options->command = DataCommand::Help;
             return true;
+        }
+        if (argument == "--quiet" || argument == "--verbose") {
+            options->detail = argument == "--quiet" ? ReportDetail::Quiet : ReportDetail::Verbose;
+            continue;
         }
         if (argument == "--dir") {
             if (!directory.empty()) {
@@ -466,6 +471,8 @@ const char* DataUsageText() {
            "FILE - reads standard input, --gpx - and --waypoints - write standard\n"
            "output (the report then goes to standard error). --center is --centre.\n"
            "--dry-run on an import prints its summary and writes nothing.\n"
+           "Every subcommand prints a short summary; --verbose adds each change made\n"
+           "to an entry, --quiet prints only warnings and errors (to standard error).\n"
            "\n"
            "Distances are measured to the routes (every B*.txt of DIR unless --route is\n"
            "given), else to --centre, which defaults to the middle of DIR/waypoints.txt,\n"

@@ -3,6 +3,7 @@
 
 #include "igc_header.h"
 #include "import_options.h"
+#include "tool_report.h"
 
 #include <string>
 
@@ -20,17 +21,18 @@ enum class DataCommand {
 
 struct DataOptions {
     DataCommand command = DataCommand::Help;
-    std::string directory;     // init, check, export, map; --dir of the importers
-    ImportOptions import;      // import-cup, import-airports, import-openair
-    std::string gpxPath;       // export --gpx
-    std::string igcPath;       // export --igc
-    std::string date;          // export --date YYYY-MM-DD; empty: none given
-    std::string waypointsPath; // export --waypoints OUT.gpx
-    std::string zonesPath;     // export --zones OUT.kml or OUT.geojson
-    std::string pngPath;       // map --png OUT.png
-    std::string route;         // map --route B1.txt
-    int mapSize = 0;           // map --size PX; 0: the default
-    IgcHeader igcHeader;       // export --pilot, --glider-type, --glider-id
+    std::string directory;                       // init, check, export, map; --dir of the importers
+    ImportOptions import;                        // import-cup, import-airports, import-openair
+    std::string gpxPath;                         // export --gpx
+    std::string igcPath;                         // export --igc
+    std::string date;                            // export --date YYYY-MM-DD; empty: none given
+    std::string waypointsPath;                   // export --waypoints OUT.gpx
+    std::string zonesPath;                       // export --zones OUT.kml or OUT.geojson
+    std::string pngPath;                         // map --png OUT.png
+    std::string route;                           // map --route B1.txt
+    int mapSize = 0;                             // map --size PX; 0: the default
+    IgcHeader igcHeader;                         // export --pilot, --glider-type, --glider-id
+    ReportDetail detail = ReportDetail::Summary; // --quiet, --verbose
 };
 
 // False, with a one-line message in *error, for an unknown subcommand or

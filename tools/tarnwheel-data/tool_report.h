@@ -1,5 +1,5 @@
-// What a subcommand tells the pilot: one summary line per file, the list of
-// what it changed or dropped, and whether it did its job.
+// What a subcommand tells the pilot: a few summary lines, the warnings that
+// must be seen, the details per entry, and whether it did its job.
 #pragma once
 
 #include <cstdio>
@@ -8,16 +8,23 @@
 
 struct ToolReport {
     bool ok = true;
-    std::vector<std::string> summaries; // one per file read or written
-    std::vector<std::string> changes;   // what was changed, dropped or found
+    std::vector<std::string> summaries; // what was read, written and left out
+    std::vector<std::string> warnings;  // what the flight may miss: always printed
+    std::vector<std::string> changes;   // each entry changed, dropped or found
+    int spaceRenames = 0;               // names whose spaces were made _, not listed
     std::string error;                  // why the job could not be done
     bool refused = false;               // the input is not what the command reads
 };
+
+// How much of a report is printed: --quiet only warnings and errors,
+// --verbose also every change.
+enum class ReportDetail { Quiet, Summary, Verbose };
 
 // The exit status: 0 done, 1 the job could not be done, 2 the input is not
 // what the command reads.
 int ExitStatusOf(const ToolReport& report);
 
-// Summaries, then the changes indented below them (at most 20 of one
-// kind), then the error; every line made safe to print.
-void PrintReport(const ToolReport& report, std::FILE* out, std::FILE* err);
+// The summary to out (with the count of changes, or with --verbose the
+// changes indented below it, at most 20 of one kind), the warnings and the
+// error to err; every line made safe to print.
+void PrintReport(const ToolReport& report, ReportDetail detail, std::FILE* out, std::FILE* err);

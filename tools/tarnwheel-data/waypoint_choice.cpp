@@ -1,5 +1,6 @@
 #include "waypoint_choice.h"
 
+#include "counted.h"
 #include "navdb/waypoint_file.h"
 #include "program_files.h"
 
@@ -19,6 +20,20 @@ struct Entry {
 };
 
 // Route points first, then the nearest.
+// Whether the name is the given one with its spaces made _ and nothing else,
+// a change too common to list one by one.
+bool SpacesMadeUnderscores(const std::string& given, const std::string& name) {
+    if (given.size() != name.size() || given.find(' ') == std::string::npos) {
+        return false;
+    }
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (name[i] != (given[i] == ' ' ? '_' : given[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Before(const Entry& a, const Entry& b) {
     if (a.routeNamed != b.routeNamed) {
         return a.routeNamed;
@@ -119,6 +134,10 @@ void NameImported(std::vector<Entry>* pool, const std::map<std::string, std::str
         if (waypoint.name == waypoint.given) {
             continue;
         }
+        if (SpacesMadeUnderscores(waypoint.given, waypoint.name)) {
+            ++report->spaceRenames;
+            continue;
+        }
         std::string text = (waypoint.file.empty() ? "" : waypoint.file + " ") + "line " +
                            std::to_string(waypoint.line) + ": \"" + waypoint.given + "\" named " +
                            waypoint.name;
@@ -164,9 +183,10 @@ std::vector<std::size_t> GiveRunwaySlots(std::vector<Entry>* pool, const FlightC
         runwaysBeyond += i < slots ? 0 : 1;
     }
     if (runwaysBeyond > 0) {
-        report->changes.push_back("no runway for " + std::to_string(runwaysBeyond) +
-                                  " airfields beyond the first " + std::to_string(MaxRunways) +
-                                  " entries (the program keeps runways for those only)");
+        report->summaries.push_back("no runway for " +
+                                    Counted(static_cast<std::size_t>(runwaysBeyond), "airfield") +
+                                    " beyond the first " + std::to_string(MaxRunways) +
+                                    " entries (the program keeps runways for those only)");
     }
     return holding;
 }
@@ -300,15 +320,15 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
     }
     if (heldBack > 0) {
         report->summaries.push_back(
-            LeftOutLine(heldBack, "waypoints", "that you edited or deleted (named below)"));
+            LeftOutLine(heldBack, "waypoint", "that you edited or deleted (--verbose names them)"));
     }
     if (beyondRadius > 0) {
         report->summaries.push_back(
-            LeftOutLine(beyondRadius, "waypoints", "beyond --radius " + NmText(*flight.radiusNm)));
+            LeftOutLine(beyondRadius, "waypoint", "beyond --radius " + NmText(*flight.radiusNm)));
     }
     for (const auto& [group, count] : leftOutByKind) {
         report->summaries.push_back(
-            LeftOutLine(count, "waypoints", std::string("by --kinds (") + GroupName(group) + ")"));
+            LeftOutLine(count, "waypoint", std::string("by --kinds (") + GroupName(group) + ")"));
     }
 
     // The capacity: the pilot's lines never go, the farthest imported first.
@@ -319,7 +339,7 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
         for (std::size_t k = static_cast<std::size_t>(room); k < pool.size(); ++k) {
             fromOthers += pool[k].record >= 0 ? 1 : 0;
         }
-        std::string text = LeftOutLine(static_cast<int>(pool.size()) - room, "waypoints",
+        std::string text = LeftOutLine(static_cast<int>(pool.size()) - room, "waypoint",
                                        "farthest from the flight (the program holds " +
                                            std::to_string(MaxWaypoints) + ")");
         if (room > 0) {
@@ -332,6 +352,16 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
             text += "; " + std::to_string(fromOthers) + " of them from other sources";
         }
         report->summaries.push_back(text);
+        // Whatever of them lies along the route, the pilot must hear of.
+        std::size_t near = 0;
+        for (std::size_t k = static_cast<std::size_t>(room); k < pool.size(); ++k) {
+            near += InCorridor(flight, pool[k].metres) ? 1 : 0;
+        }
+        if (near > 0) {
+            report->warnings.push_back(
+                Counted(near, "waypoint") + " within " + NmText(flight.corridorNm) +
+                " of the route left out, the program holds " + std::to_string(MaxWaypoints));
+        }
         pool.resize(static_cast<std::size_t>(room));
     }
 

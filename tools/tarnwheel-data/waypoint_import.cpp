@@ -1,5 +1,6 @@
 #include "waypoint_import.h"
 
+#include "counted.h"
 #include "import_input.h"
 #include "navdb/waypoint_file.h"
 #include "platform/directory_layout.h"
@@ -174,9 +175,9 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
             report->error = path + " does not load back as written";
         }
         for (const std::string& line : BrokenRoutes(references)) {
-            report->changes.push_back(line);
+            report->warnings.push_back(line);
             report->ok = false;
-            report->error = "a route no longer holds after the import (listed above)";
+            report->error = "a route no longer holds after the import";
         }
     }
     int airfields = 0;
@@ -189,10 +190,10 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
         }
     }
     report->summaries.push_back(
-        path + ": " + std::to_string(plan.entries) + " waypoints (" +
+        path + ": " + Counted(static_cast<std::size_t>(plan.entries), "waypoint") + " (" +
         std::to_string(plan.entries - static_cast<int>(plan.written.size())) + " your own; " +
-        std::to_string(airfields) +
-        " airfields: " + std::to_string(counted[static_cast<int>(RunwayEndsFrom::Surveyed)]) +
+        Counted(static_cast<std::size_t>(airfields), "airfield") + ": " +
+        std::to_string(counted[static_cast<int>(RunwayEndsFrom::Surveyed)]) +
         " with surveyed runway ends, " +
         std::to_string(counted[static_cast<int>(RunwayEndsFrom::Laid)]) + " with laid ends, " +
         std::to_string(counted[static_cast<int>(RunwayEndsFrom::None)]) + " without runway)");
@@ -220,9 +221,9 @@ bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolRep
         report->error = options.runways + ": " + why;
         return false;
     }
-    report->summaries.push_back(options.runways + ": " + std::to_string(table->read) +
-                                " runways read, " + std::to_string(table->runways.size()) +
-                                " open with both thresholds surveyed");
+    report->summaries.push_back(
+        options.runways + ": " + Counted(static_cast<std::size_t>(table->read), "runway") +
+        " read, " + std::to_string(table->runways.size()) + " open with both thresholds surveyed");
     return true;
 }
 
@@ -233,7 +234,7 @@ ToolReport ImportCup(const ImportOptions& options) {
         return report;
     }
     const CupFile cup = ReadCup(lines);
-    report.changes = cup.refused;
+    report.warnings = cup.refused;
     if (!FinishImportInput(lines, &report)) {
         return report;
     }
@@ -242,7 +243,7 @@ ToolReport ImportCup(const ImportOptions& options) {
         return report;
     }
     WriteWaypoints(CupWaypoints(cup, options.runways.empty() ? nullptr : &runways), options,
-                   options.input + ": " + std::to_string(cup.waypoints.size()) + " waypoints read",
+                   options.input + ": " + Counted(cup.waypoints.size(), "waypoint") + " read",
                    &report);
     return report;
 }

@@ -1,5 +1,6 @@
 #include "zone_candidates.h"
 
+#include "progress_line.h"
 #include "zone_sources.h"
 
 #include <cmath>
@@ -80,9 +81,17 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
                                           std::optional<double> belowFeet, PassedOver* passed) {
     std::vector<ZoneCandidate> candidates;
     std::set<std::string> seen;
+    // Measuring a national file takes a while: shown on a terminal.
+    std::size_t total = 0;
+    for (const std::vector<Airspace>& file : files) {
+        total += file.size();
+    }
+    ProgressLine progress(stderr, "measuring zones");
+    std::size_t done = 0;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::vector<std::string> ids = AirspaceIds(files[f]);
         for (std::size_t a = 0; a < files[f].size(); ++a) {
+            progress.Update(done++, total);
             const Airspace& airspace = files[f][a];
             ZoneCandidate candidate = CandidateOf(airspace, inputs[f], ground);
             candidate.order = static_cast<int>(seen.size());
@@ -104,5 +113,6 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
             candidates.push_back(candidate);
         }
     }
+    progress.Update(total, total);
     return candidates;
 }

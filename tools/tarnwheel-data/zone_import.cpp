@@ -1,5 +1,6 @@
 #include "zone_import.h"
 
+#include "counted.h"
 #include "flight_choice.h"
 #include "import_input.h"
 #include "navdb/waypoint_file.h"
@@ -7,6 +8,7 @@
 #include "openair_reader.h"
 #include "platform/directory_layout.h"
 #include "program_files.h"
+#include "progress_line.h"
 #include "source_state.h"
 #include "zone_line.h"
 #include "zone_sources.h"
@@ -52,7 +54,11 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
     const FlightDistance distance = [&flight](GeoPoint point) {
         return PointDistanceMetres(flight, point);
     };
+    // Laying the outlines of a national file takes a while: shown on a terminal.
+    ProgressLine progress(stderr, "laying outlines");
+    const std::size_t outlines = std::min(candidates.size(), static_cast<std::size_t>(room));
     for (ZoneCandidate& candidate : candidates) {
+        progress.Update(choice.written.size(), outlines);
         const bool near = InCorridor(flight, candidate.distanceMetres);
         if (static_cast<int>(choice.written.size()) >= room) {
             ++choice.overBudget;
@@ -84,6 +90,7 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
         }
         choice.written.push_back(candidate);
     }
+    progress.Update(outlines, outlines);
     std::stable_sort(choice.written.begin(), choice.written.end(),
                      [](const ZoneCandidate& a, const ZoneCandidate& b) {
                          return a.record != b.record ? a.record < b.record : a.order < b.order;
@@ -237,8 +244,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
                            " together, more than one import takes; import the country you fly";
             return report;
         }
-        report.summaries.push_back(input + ": " + std::to_string(files.back().size()) +
-                                   " airspaces read");
+        report.summaries.push_back(input + ": " + Counted(files.back().size(), "airspace") +
+                                   " read");
     }
 
     FlightRequest request{options.directory, options.routes, options.centre, options.radiusNm,
@@ -294,9 +301,9 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             // The pilot's choice stands, but a zone the route meets is named
             // with how near it lies.
             if (InCorridor(flight, candidate.distanceMetres)) {
-                report.changes.push_back(candidate.label + ", " +
-                                         NmFromRoute(candidate.distanceMetres) +
-                                         ": your edit or deletion of it stands");
+                report.warnings.push_back(candidate.label + ", " +
+                                          NmFromRoute(candidate.distanceMetres) +
+                                          ": your edit or deletion of it stands");
             }
             ++heldBack;
             continue;
@@ -350,8 +357,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     report.changes.insert(report.changes.end(), excessive.begin(), excessive.end());
     report.changes.insert(report.changes.end(), choice.undrawable.begin(), choice.undrawable.end());
-    report.changes.insert(report.changes.end(), choice.corridorLeftOut.begin(),
-                          choice.corridorLeftOut.end());
+    report.warnings.insert(report.warnings.end(), choice.corridorLeftOut.begin(),
+                           choice.corridorLeftOut.end());
 
     if (!options.dryRun &&
         !WriteZoneFile(path, parts.pilotLines, choice.written, SourceStateText(state), &report)) {
@@ -362,7 +369,8 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     const int others = static_cast<int>(standingWritten.size());
     report.summaries.push_back(
         path + ": " + std::to_string(static_cast<int>(choice.written.size()) - others) + " of " +
-        std::to_string(read) + " zones read " + (options.dryRun ? "would be written" : "written") +
+        Counted(static_cast<std::size_t>(read), "zone") + " read " +
+        (options.dryRun ? "would be written" : "written") +
         (pilotEntries + others > 0
              ? " beside " + std::to_string(pilotEntries) + " of your own and " +
                    std::to_string(others) + " of other files"
@@ -372,24 +380,25 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         std::string why;
     } leftOut[] = {
         {passed.duplicates + choice.duplicates, "as duplicates of a zone read before"},
-        {heldBack, "that you edited or deleted (named below)"},
+        {heldBack, "that you edited or deleted (--verbose names them)"},
         {passed.above, options.belowFeet
                            ? "with their floor at or above --below " + FeetText(*options.belowFeet)
                            : ""},
         {passed.beyondRadius, flight.radiusNm ? "beyond --radius " + NmText(*flight.radiusNm) : ""},
         {choice.overBudget, "beyond the " + std::to_string(MaxZones) +
                                 " nearest (the program holds " + std::to_string(MaxZones) + ")"},
-        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (listed)"},
+        {static_cast<int>(choice.undrawable.size()), "that cannot be drawn (--verbose names them)"},
     };
     for (const auto& entry : leftOut) {
         if (entry.count > 0) {
-            report.summaries.push_back(LeftOutLine(entry.count, "zones", entry.why));
+            report.summaries.push_back(LeftOutLine(entry.count, "zone", entry.why));
         }
     }
     report.summaries.push_back("outlines laid around the true boundaries, at most " +
                                NmText(mostExcess / MetresPerNauticalMile) + " outside; " +
                                std::to_string(excessive.size()) + " more than " +
-                               NmText(ExcessListedMetres / MetresPerNauticalMile) + " (listed)");
+                               NmText(ExcessListedMetres / MetresPerNauticalMile) +
+                               (excessive.empty() ? "" : " (--verbose names them)"));
     if (options.dryRun) {
         report.summaries.push_back("dry run: nothing written, " + path + " and " + SourceStateFile +
                                    " are as they were");
@@ -397,7 +406,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
         report.error = std::string(options.dryRun ? "would be written" : "written") + ", but " +
-                       std::to_string(choice.corridorLeftOut.size()) + " zones within " +
+                       Counted(choice.corridorLeftOut.size(), "zone") + " within " +
                        NmText(flight.corridorNm) + " of the route left out";
     }
     return report;

@@ -11,6 +11,7 @@
 #include "input_lines.h"
 #include "input_quote.h"
 #include "option_reader.h"
+#include "progress_line.h"
 
 #include "app/main_dialog.h"
 #include "app/navigation_cycle.h"
@@ -271,19 +272,23 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
     int exitCode = 0;
     {
         RenderBackend backend(programPath, reads);
+        ProgressLine progress(stderr, "render");
         backend.cycleDrawn = [&](const QImage& frame) {
+            progress.Update(backend.ReadsTaken(), reads.size());
             ++frames;
             savers.Add(frame, frames);
             if (options.animation) {
                 animator.Add(frame, frames);
             }
         };
-        backend.boxShown = [](const std::wstring& caption, const std::wstring& text) {
+        backend.boxShown = [&progress](const std::wstring& caption, const std::wstring& text) {
+            progress.Finish(); // the message on a line of its own
             std::fprintf(stderr, "tarnwheel-gps render: the program says \"%ls\" (%ls)\n",
                          text.c_str(), caption.c_str());
         };
         wchar_t commandLine[] = L"";
         exitCode = WinMain(nullptr, nullptr, commandLine, 1);
+        progress.Finish();
     }
     const bool saved = savers.Finish();
     const bool animated = animator.Finish() && frames > 0 && options.animation && gif.Finish();

@@ -29,6 +29,8 @@ class RenderBackend : public PlatformBackend {
     std::function<void(const std::wstring& caption, const std::wstring& text)> boxShown;
 
     int CyclesRun() const { return cycles_; }
+    // How many of the recording's reads the program has taken.
+    std::size_t ReadsTaken() const { return nextRead_; }
     const std::wstring& Caption() const { return caption_; }
 
     BOOL SetDlgItemText(HWND dialog, int controlId, const wchar_t* text) override;
