@@ -43,19 +43,6 @@ class ZoneSources : public DataToolDirectory {
         LoadZones();
         return report;
     }
-    static std::string Listed(const ToolReport& report) {
-        std::string all;
-        for (const std::string& line : report.summaries) {
-            all += line + "\n";
-        }
-        for (const std::string& line : report.warnings) {
-            all += line + "\n";
-        }
-        for (const std::string& line : report.changes) {
-            all += line + "\n";
-        }
-        return all + report.error;
-    }
     static int Count(const std::string& text, const std::string& part) {
         int count = 0;
         for (std::size_t at = text.find(part); at != std::string::npos;
