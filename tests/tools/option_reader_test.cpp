@@ -9,12 +9,12 @@
 
 namespace {
 
-const OptionSpec Specs[] = {{"--help", NoValue},
-                            {"--dir", NeedsValue},
-                            {"--radius", NeedsValue},
-                            {"--dry-run", NoValue},
-                            {"--gpsd", MayTakeValue}};
-constexpr std::size_t SpecCount = sizeof Specs / sizeof Specs[0];
+const KnownOption Table[] = {{"--help", NoValue},
+                             {"--dir", NeedsValue},
+                             {"--radius", NeedsValue},
+                             {"--dry-run", NoValue},
+                             {"--gpsd", MayTakeValue}};
+constexpr std::size_t TableSize = sizeof Table / sizeof Table[0];
 
 // Each argument read, as "NAME=VALUE" for an option, "VALUE" for a
 // positional and "error: TEXT" for an error, up to the end.
@@ -24,7 +24,7 @@ std::vector<std::string> Read(std::vector<std::string> words) {
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
-    OptionReader reader(static_cast<int>(argv.size()), argv.data(), 1, Specs, SpecCount);
+    OptionReader reader(static_cast<int>(argv.size()), argv.data(), 1, Table, TableSize);
     std::vector<std::string> read;
     for (;;) {
         std::string name;
@@ -89,8 +89,8 @@ TEST(OptionReader, HelpWinsWhereverItStands) {
         argv.push_back(word.data());
     }
     // --dir takes -h as its value; the --help after it asks for help.
-    EXPECT_TRUE(OptionReader(6, argv.data(), 1, Specs, SpecCount).AsksForHelp());
-    EXPECT_FALSE(OptionReader(5, argv.data(), 1, Specs, SpecCount).AsksForHelp());
+    EXPECT_TRUE(OptionReader(6, argv.data(), 1, Table, TableSize).AsksForHelp());
+    EXPECT_FALSE(OptionReader(5, argv.data(), 1, Table, TableSize).AsksForHelp());
 }
 
 } // namespace

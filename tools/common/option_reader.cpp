@@ -35,7 +35,7 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::string NearestOption(const std::string& unknown, const OptionSpec* specs, std::size_t count) {
+std::string NearestOption(const std::string& unknown, const KnownOption* table, std::size_t count) {
     // A single dash before a long name ("-dir") is a slip of the same kind.
     std::string typed = unknown;
     if (typed.size() > 2 && typed[0] == '-' && typed[1] != '-') {
@@ -44,7 +44,7 @@ std::string NearestOption(const std::string& unknown, const OptionSpec* specs, s
     std::string nearest;
     std::size_t best = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string name = specs[i].name;
+        const std::string name = table[i].name;
         std::size_t distance = EditDistance(typed, name);
         // A known name that the unknown one starts ("--rad") is near too.
         if (typed.size() > 3 && name.rfind(typed, 0) == 0) {
@@ -63,20 +63,20 @@ std::string NearestOption(const std::string& unknown, const OptionSpec* specs, s
     return nearest;
 }
 
-std::string UnknownOptionMessage(const std::string& unknown, const OptionSpec* specs,
+std::string UnknownOptionMessage(const std::string& unknown, const KnownOption* table,
                                  std::size_t count) {
-    const std::string nearest = NearestOption(unknown, specs, count);
+    const std::string nearest = NearestOption(unknown, table, count);
     return "unknown option " + unknown + (nearest.empty() ? "" : "; did you mean " + nearest + "?");
 }
 
-OptionReader::OptionReader(int argc, char** argv, int first, const OptionSpec* specs,
+OptionReader::OptionReader(int argc, char** argv, int first, const KnownOption* table,
                            std::size_t count)
-    : argc_(argc), argv_(argv), next_(first), specs_(specs), count_(count) {}
+    : argc_(argc), argv_(argv), next_(first), table_(table), count_(count) {}
 
-const OptionSpec* OptionReader::Find(const std::string& name) const {
+const KnownOption* OptionReader::Find(const std::string& name) const {
     for (std::size_t i = 0; i < count_; ++i) {
-        if (name == specs_[i].name) {
-            return &specs_[i];
+        if (name == table_[i].name) {
+            return &table_[i];
         }
     }
     return nullptr;
@@ -103,27 +103,27 @@ ArgumentKind OptionReader::Next(std::string* name, std::string* value, std::stri
     if (typed == "-h") {
         typed = "--help";
     }
-    const OptionSpec* spec = Find(typed);
-    if (spec == nullptr) {
-        *error = UnknownOptionMessage(typed, specs_, count_);
+    const KnownOption* found = Find(typed);
+    if (found == nullptr) {
+        *error = UnknownOptionMessage(typed, table_, count_);
         return ArgumentKind::Error;
     }
-    *name = spec->name;
+    *name = found->name;
     if (inline_) {
-        if (spec->value == NoValue) {
+        if (found->value == NoValue) {
             *error = typed + " takes no value";
             return ArgumentKind::Error;
         }
         *value = argument.substr(equals + 1);
         return ArgumentKind::Option;
     }
-    if (spec->value == NeedsValue) {
+    if (found->value == NeedsValue) {
         if (next_ >= argc_) {
             *error = typed + " needs a value";
             return ArgumentKind::Error;
         }
         *value = argv_[next_++];
-    } else if (spec->value == MayTakeValue && next_ < argc_ && argv_[next_][0] != '-') {
+    } else if (found->value == MayTakeValue && next_ < argc_ && argv_[next_][0] != '-') {
         *value = argv_[next_++];
     }
     return ArgumentKind::Option;

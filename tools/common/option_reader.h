@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-struct OptionSpec {
+struct KnownOption {
     const char* name; // "--radius"
     int value;        // one of the values below
 };
@@ -22,7 +22,7 @@ enum class ArgumentKind { Option, Positional, End, Error };
 class OptionReader {
   public:
     // Reads argv[first] onwards against the options known to the command.
-    OptionReader(int argc, char** argv, int first, const OptionSpec* specs, std::size_t count);
+    OptionReader(int argc, char** argv, int first, const KnownOption* table, std::size_t count);
 
     // The next argument: an Option with *name its known name ("-h" reads as
     // "--help") and *value its value (empty when it takes none), a
@@ -36,21 +36,21 @@ class OptionReader {
     bool AsksForHelp();
 
   private:
-    const OptionSpec* Find(const std::string& name) const;
+    const KnownOption* Find(const std::string& name) const;
 
     int argc_;
     char** argv_;
     int next_;
-    const OptionSpec* specs_;
+    const KnownOption* table_;
     std::size_t count_;
     bool optionsEnded_ = false;
 };
 
 // The known name nearest to an unknown one, or empty when none is near
 // enough to be a likely slip.
-std::string NearestOption(const std::string& unknown, const OptionSpec* specs, std::size_t count);
+std::string NearestOption(const std::string& unknown, const KnownOption* table, std::size_t count);
 
 // "unknown option --radus; did you mean --radius?", or without the
 // question when nothing is near.
-std::string UnknownOptionMessage(const std::string& unknown, const OptionSpec* specs,
+std::string UnknownOptionMessage(const std::string& unknown, const KnownOption* table,
                                  std::size_t count);

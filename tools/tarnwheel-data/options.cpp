@@ -101,14 +101,14 @@ bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
 }
 
 // The options each subcommand knows; every one knows --help.
-std::vector<OptionSpec> OptionsOf(DataCommand command) {
-    std::vector<OptionSpec> specs = {
+std::vector<KnownOption> OptionsOf(DataCommand command) {
+    std::vector<KnownOption> table = {
         {"--help", NoValue}, {"--dir", NeedsValue}, {"--quiet", NoValue}, {"--verbose", NoValue}};
     const bool importing = command == DataCommand::ImportCup ||
                            command == DataCommand::ImportAirports ||
                            command == DataCommand::ImportOpenAir;
     if (importing) {
-        specs.insert(specs.end(), {{"--centre", NeedsValue},
+        table.insert(table.end(), {{"--centre", NeedsValue},
                                    {"--center", NeedsValue},
                                    {"--radius", NeedsValue},
                                    {"--route", NeedsValue},
@@ -116,16 +116,16 @@ std::vector<OptionSpec> OptionsOf(DataCommand command) {
                                    {"--dry-run", NoValue}});
     }
     if (command == DataCommand::ImportCup || command == DataCommand::ImportAirports) {
-        specs.insert(specs.end(), {{"--runways", NeedsValue}, {"--kinds", NeedsValue}});
+        table.insert(table.end(), {{"--runways", NeedsValue}, {"--kinds", NeedsValue}});
     }
     if (command == DataCommand::ImportAirports) {
-        specs.insert(specs.end(), {{"--navaids", NeedsValue}, {"--types", NeedsValue}});
+        table.insert(table.end(), {{"--navaids", NeedsValue}, {"--types", NeedsValue}});
     }
     if (command == DataCommand::ImportOpenAir) {
-        specs.insert(specs.end(), {{"--ground", NeedsValue}, {"--below", NeedsValue}});
+        table.insert(table.end(), {{"--ground", NeedsValue}, {"--below", NeedsValue}});
     }
     if (command == DataCommand::Export) {
-        specs.insert(specs.end(), {{"--gpx", NeedsValue},
+        table.insert(table.end(), {{"--gpx", NeedsValue},
                                    {"--igc", NeedsValue},
                                    {"--date", NeedsValue},
                                    {"--waypoints", NeedsValue},
@@ -135,10 +135,10 @@ std::vector<OptionSpec> OptionsOf(DataCommand command) {
                                    {"--glider-id", NeedsValue}});
     }
     if (command == DataCommand::Map) {
-        specs.insert(specs.end(),
+        table.insert(table.end(),
                      {{"--png", NeedsValue}, {"--route", NeedsValue}, {"--size", NeedsValue}});
     }
-    return specs;
+    return table;
 }
 
 struct NamedCommand {
@@ -174,7 +174,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         return true;
     }
     bool known = false;
-    std::vector<OptionSpec> names;
+    std::vector<KnownOption> names;
     for (const NamedCommand& named : Subcommands) {
         names.push_back({named.name, NoValue});
         if (command == named.name) {
@@ -184,7 +184,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
     }
     if (!known) {
         if (command.rfind("-", 0) == 0) {
-            const OptionSpec top[] = {{"--help", NoValue}, {"--version", NoValue}};
+            const KnownOption top[] = {{"--help", NoValue}, {"--version", NoValue}};
             *error = UnknownOptionMessage(command, top, 2);
             return false;
         }
@@ -197,12 +197,12 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
                            options->command == DataCommand::ImportAirports ||
                            options->command == DataCommand::ImportOpenAir;
     const bool airports = options->command == DataCommand::ImportAirports;
-    const std::vector<OptionSpec> specs = OptionsOf(options->command);
-    if (OptionReader(argc, argv, 2, specs.data(), specs.size()).AsksForHelp()) {
+    const std::vector<KnownOption> table = OptionsOf(options->command);
+    if (OptionReader(argc, argv, 2, table.data(), table.size()).AsksForHelp()) {
         options->command = DataCommand::Help;
         return true;
     }
-    OptionReader reader(argc, argv, 2, specs.data(), specs.size());
+    OptionReader reader(argc, argv, 2, table.data(), table.size());
     std::string positional;
     std::string directory;
     for (;;) {

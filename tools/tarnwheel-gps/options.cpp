@@ -155,15 +155,15 @@ const char* UsageText() {
 namespace {
 
 // The options each mode knows; every one knows --help.
-std::vector<OptionSpec> OptionsOf(SimMode mode) {
-    std::vector<OptionSpec> specs = {{"--help", NoValue},
-                                     {"--link", NeedsValue},
-                                     {"--time-scale", NeedsValue},
-                                     {"--baud", NeedsValue},
-                                     {"--quiet", NoValue}};
+std::vector<KnownOption> OptionsOf(SimMode mode) {
+    std::vector<KnownOption> table = {{"--help", NoValue},
+                                      {"--link", NeedsValue},
+                                      {"--time-scale", NeedsValue},
+                                      {"--baud", NeedsValue},
+                                      {"--quiet", NoValue}};
     switch (mode) {
     case SimMode::Fly:
-        specs.insert(specs.end(), {{"--dir", NeedsValue},
+        table.insert(table.end(), {{"--dir", NeedsValue},
                                    {"--route", NeedsValue},
                                    {"--out", NeedsValue},
                                    {"--speed", NeedsValue},
@@ -179,26 +179,26 @@ std::vector<OptionSpec> OptionsOf(SimMode mode) {
                                    {"--hold", NoValue}});
         break;
     case SimMode::Replay:
-        specs.push_back({"--pace-by-second", NoValue});
+        table.push_back({"--pace-by-second", NoValue});
         break;
     case SimMode::Bridge:
-        specs.insert(
-            specs.end(),
+        table.insert(
+            table.end(),
             {{"--input", NeedsValue}, {"--input-baud", NeedsValue}, {"--gpsd", MayTakeValue}});
         break;
     }
-    return specs;
+    return table;
 }
 
 } // namespace
 
-const OptionSpec GpsModes[] = {
+const KnownOption GpsModes[] = {
     {"fly", NoValue}, {"replay", NoValue}, {"render", NoValue}, {"bridge", NoValue}};
 const std::size_t GpsModeCount = sizeof GpsModes / sizeof GpsModes[0];
 
 std::string UnknownModeMessage(const std::string& mode) {
     if (mode.rfind("-", 0) == 0) {
-        const OptionSpec top[] = {{"--help", NoValue}, {"--version", NoValue}};
+        const KnownOption top[] = {{"--help", NoValue}, {"--version", NoValue}};
         return UnknownOptionMessage(mode, top, 2);
     }
     const std::string nearest = NearestOption(mode, GpsModes, GpsModeCount);
@@ -221,12 +221,12 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
         *error = UnknownModeMessage(mode);
         return false;
     }
-    const std::vector<OptionSpec> specs = OptionsOf(options->mode);
-    if (OptionReader(argc, argv, 2, specs.data(), specs.size()).AsksForHelp()) {
+    const std::vector<KnownOption> table = OptionsOf(options->mode);
+    if (OptionReader(argc, argv, 2, table.data(), table.size()).AsksForHelp()) {
         options->help = true;
         return true;
     }
-    OptionReader reader(argc, argv, 2, specs.data(), specs.size());
+    OptionReader reader(argc, argv, 2, table.data(), table.size());
     for (;;) {
         std::string name;
         std::string text;

@@ -58,16 +58,16 @@ bool SaveFrame(const QImage& frame, const fs::path& path) {
 } // namespace
 
 bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::string* error) {
-    static const OptionSpec specs[] = {
+    static const KnownOption table[] = {
         {"--help", NoValue},     {"--quiet", NoValue},        {"--no-animation", NoValue},
         {"--raw-data", NoValue}, {"--receiver-log", NoValue}, {"--dir", NeedsValue},
         {"--out", NeedsValue},   {"--route", NeedsValue},
     };
-    if (OptionReader(argc, argv, 2, specs, sizeof specs / sizeof specs[0]).AsksForHelp()) {
+    if (OptionReader(argc, argv, 2, table, sizeof table / sizeof table[0]).AsksForHelp()) {
         options->help = true;
         return true;
     }
-    OptionReader reader(argc, argv, 2, specs, sizeof specs / sizeof specs[0]);
+    OptionReader reader(argc, argv, 2, table, sizeof table / sizeof table[0]);
     for (;;) {
         std::string name;
         std::string value;
