@@ -709,6 +709,37 @@ TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
     EXPECT_TRUE(report.ok) << report.error;
 }
 
+// A boundary record not understood may leave the outline smaller than the
+// zone: the zone is written and always named; near the route the import
+// fails, far from it it goes on.
+TEST_F(OpenAirText, AZoneWithABoundaryRecordNotUnderstoodIsNamedAndFailsNearTheRoute) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    const auto zone = [](const std::string& name, const std::string& latitude) {
+        return "AC R\nAN " + name + "\nAL SFC\nAH FL95\nDP " + latitude +
+               ":05:00 N 007:30:00 E\nDP " + latitude + ":05:00 N 007:40:00 E\nDP " + latitude +
+               ":15:00 N 007:40:00 E\nDP " + latitude + ":1X:00 N 007:35:00 E\nDP " + latitude +
+               ":15:00 N 007:30:00 E\n";
+    };
+    ToolReport report = ImportText(zone("Gap Near", "46"));
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "written, but 1 zone within 20 NM of the route may be drawn smaller "
+                            "than they are (named above)");
+    EXPECT_EQ(ZoneTable.count, 1);
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("\"Gap Near\": 1 boundary record not understood, so its "
+                                      "outline may be drawn smaller than the zone"),
+              std::string::npos)
+        << report.warnings[0];
+
+    report = ImportText(zone("Gap Far", "48"));
+    EXPECT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("\"Gap Far\": 1 boundary record not understood"),
+              std::string::npos)
+        << report.warnings[0];
+}
+
 TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {
     std::string text;
     for (int i = 0; i < 210; ++i) {

@@ -247,6 +247,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                 airspace.outline.push_back(point);
             } else {
                 airspace.problems.push_back(where + "point \"" + value + "\" skipped: " + why);
+                ++airspace.outlineGaps;
             }
         } else if (record == "V") {
             // V X=centre or V D=+/-, with or without blanks around the "=".
@@ -268,6 +269,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
         } else if (record == "DA" || record == "DB" || record == "DC") {
             if (!builder.centre) {
                 airspace.problems.push_back(where + record + " without a centre (V X=)");
+                ++airspace.outlineGaps;
                 continue;
             }
             const std::vector<std::string> parts = SplitCommas(value);
@@ -280,6 +282,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                                            ArcStepDegrees(radius * MetresPerNauticalMile)));
                 } else {
                     airspace.problems.push_back(where + "circle \"" + value + "\" not understood");
+                    ++airspace.outlineGaps;
                 }
             } else if (record == "DA") {
                 double radius = 0.0;
@@ -293,6 +296,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                                            ArcStepDegrees(radius * MetresPerNauticalMile)));
                 } else {
                     airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
+                    ++airspace.outlineGaps;
                 }
             } else {
                 GeoPoint first{};
@@ -309,6 +313,7 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                     AppendPoints(&airspace.outline, arc);
                 } else {
                     airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
+                    ++airspace.outlineGaps;
                 }
             }
         } else if (record == "DY") {

@@ -29,6 +29,7 @@ struct Airspace {
     AirspaceLimit ceiling;
     std::vector<GeoPoint> outline;     // the true boundary, arcs within a metre of their chords
     std::vector<std::string> problems; // "line N: why", for records not understood
+    int outlineGaps = 0; // boundary records not understood: the outline may be too small
 };
 
 // The most a file may hold, far above any published one (a country's file

@@ -54,6 +54,7 @@ ZoneCandidate CandidateOf(const Airspace& airspace, const std::string& input,
         airspace.name.empty() ? "ZONE" + std::to_string(airspace.line) : airspace.name;
     candidate.label = input + " line " + std::to_string(airspace.line) + " \"" + name + "\"";
     candidate.notes = airspace.problems;
+    candidate.outlineGaps = airspace.outlineGaps;
     char letter = ZoneLetterOf(airspace.classWord, airspace.typeWord);
     if (letter == '\0') {
         letter = 'M';

@@ -31,6 +31,7 @@ struct ZoneCandidate {
     std::string label; // FILE line N "NAME": how every message names it
     ZoneFields fields;
     std::vector<std::string> notes; // named only when the zone is written
+    int outlineGaps;                // boundary records not understood
     double distanceMetres;          // from its outline to the flight
     ZoneLine line;                  // once laid out
 };

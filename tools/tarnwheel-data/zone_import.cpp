@@ -340,9 +340,19 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     // Each zone written is named once, with all that was made of it.
     double mostExcess = 0.0;
     std::vector<std::string> excessive;
+    // A boundary record not understood may leave the outline smaller than
+    // the zone: always said, and near the flight the import fails.
+    std::size_t gapsNearFlight = 0;
     for (const ZoneCandidate& candidate : choice.written) {
         if (candidate.standing != nullptr) {
             continue;
+        }
+        if (candidate.outlineGaps > 0) {
+            report.warnings.push_back(
+                candidate.label + ": " +
+                Counted(static_cast<std::size_t>(candidate.outlineGaps), "boundary record") +
+                " not understood, so its outline may be drawn smaller than the zone");
+            gapsNearFlight += InCorridor(flight, candidate.distanceMetres) ? 1 : 0;
         }
         if (!candidate.notes.empty()) {
             report.changes.push_back(candidate.label + ": " + Joined(candidate.notes, "; "));
@@ -403,11 +413,16 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         report.summaries.push_back("dry run: nothing written, " + path + " and " + SourceStateFile +
                                    " are as they were");
     }
+    const std::string written = options.dryRun ? "would be written" : "written";
     if (!choice.corridorLeftOut.empty()) {
         report.ok = false;
-        report.error = std::string(options.dryRun ? "would be written" : "written") + ", but " +
-                       Counted(choice.corridorLeftOut.size(), "zone") + " within " +
-                       NmText(flight.corridorNm) + " of the route left out";
+        report.error = written + ", but " + Counted(choice.corridorLeftOut.size(), "zone") +
+                       " within " + NmText(flight.corridorNm) + " of the route left out";
+    } else if (gapsNearFlight > 0) {
+        report.ok = false;
+        report.error = written + ", but " + Counted(gapsNearFlight, "zone") + " within " +
+                       NmText(flight.corridorNm) +
+                       " of the route may be drawn smaller than they are (named above)";
     }
     return report;
 }
