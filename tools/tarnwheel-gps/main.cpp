@@ -17,10 +17,12 @@
 #include "stop_signal.h"
 
 #include "platform/device_entry.h"
+#include "platform/file_replace.h"
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -174,13 +176,22 @@ int RunFly(const SimOptions& options, std::FILE* log) {
 
 int WriteFlightFile(const std::string& path, const std::vector<FlightSample>& plan,
                     const FlySettings& settings) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    // Made in memory, then written whole through the safe rewrite.
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* text = open_memstream(&bytes, &size);
+    if (text == nullptr) {
         return Fail("cannot write " + path + ": " + std::strerror(errno));
     }
-    const bool written = WriteFlight(plan, settings, file);
-    if (std::fclose(file) != 0 || !written) {
-        return Fail("cannot write " + path);
+    const bool made = WriteFlight(plan, settings, text);
+    const bool closed = std::fclose(text) == 0;
+    int errorNumber = 0;
+    const bool written =
+        made && closed && ReplaceFileWhole(path.c_str(), bytes, size, &errorNumber);
+    std::free(bytes);
+    if (!written) {
+        return Fail("cannot write " + path +
+                    (errorNumber != 0 ? std::string(": ") + std::strerror(errorNumber) : ""));
     }
     std::printf("flight of %zu s written to %s\n", plan.size(), path.c_str());
     return 0;

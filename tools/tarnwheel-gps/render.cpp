@@ -15,6 +15,7 @@
 
 #include "app/main_dialog.h"
 #include "app/navigation_cycle.h"
+#include "platform/file_replace.h"
 #include "platform/win_crt.h"
 #include "platform/win_resources.h"
 #include "resources/dialog_resources.h"
@@ -185,15 +186,14 @@ void RemoveEarlierRendering(const fs::path& out) {
     }
 }
 
+// Written whole through the safe rewrite, as every file the tools write.
 bool WriteSummary(const fs::path& path, const std::vector<std::string>& summary) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
+    std::string text;
     for (const std::string& line : summary) {
-        std::fprintf(file, "%s\n", line.c_str());
+        text += line + "\n";
     }
-    return std::fclose(file) == 0;
+    int errorNumber = 0;
+    return ReplaceFileWhole(path.c_str(), text.data(), text.size(), &errorNumber);
 }
 
 } // namespace
