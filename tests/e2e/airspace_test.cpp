@@ -114,20 +114,7 @@ TEST(AirspaceInFlight, ZonesImportedForTheRouteAreDrawnByTheProgram) {
     ASSERT_GT(zoom, 0);
     ASSERT_TRUE(ClickAt(server, *window, StartX * zoom + zoom / 2, StartY * zoom + zoom / 2));
     const bool drawn = WaitUntil(
-        [&] {
-            const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
-            if (!shot) {
-                return false;
-            }
-            for (int y = NavigationBar * zoom; y < shot->height; ++y) {
-                for (int x = 0; x < shot->width; ++x) {
-                    if (shot->At(x, y) == ZoneBelowBlue) {
-                        return true;
-                    }
-                }
-            }
-            return false;
-        },
+        [&] { return ShowsColourBelow(server, *window, NavigationBar * zoom, ZoneBelowBlue); },
         FrameTimeout);
     EXPECT_TRUE(drawn) << "no zone in the view\n"
                        << directory.Read("fly.log").value_or("") << program.Log();

@@ -433,6 +433,21 @@ std::optional<Screenshot> TakeScreenshot(const XServer& server, Window window) {
     return shot;
 }
 
+bool ShowsColourBelow(const XServer& server, Window window, int top, std::uint32_t colour) {
+    const std::optional<Screenshot> shot = TakeScreenshot(server, window);
+    if (!shot) {
+        return false;
+    }
+    for (int y = top; y < shot->height; ++y) {
+        for (int x = 0; x < shot->width; ++x) {
+            if (shot->At(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 Window CreateCoverWindow(const XServer& server, int width, int height) {
     Display* display = server.Connection();
     const int screen = DefaultScreen(display);

@@ -212,6 +212,8 @@ struct Screenshot {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 std::optional<Screenshot> TakeScreenshot(const XServer& server, WindowId window);
+// Whether a screenshot of the window shows the colour at or below row top.
+bool ShowsColourBelow(const XServer& server, WindowId window, int top, std::uint32_t colour);
 
 // A plain window of the test's own, mapped on top of everything at (0, 0).
 WindowId CreateCoverWindow(const XServer& server, int width, int height);

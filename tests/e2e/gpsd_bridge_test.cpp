@@ -151,20 +151,7 @@ class GpsdBridgeTest : public ::testing::Test {
         ASSERT_GT(zoom, 0);
         ASSERT_TRUE(ClickAt(server, *window, StartX * zoom + zoom / 2, StartY * zoom + zoom / 2));
         const bool fix = WaitUntil(
-            [&] {
-                const std::optional<Screenshot> shot = TakeScreenshot(server, *window);
-                if (!shot) {
-                    return false;
-                }
-                for (int y = NavigationBar * zoom; y < shot->height; ++y) {
-                    for (int x = 0; x < shot->width; ++x) {
-                        if (shot->At(x, y) == FixGreen) {
-                            return true;
-                        }
-                    }
-                }
-                return false;
-            },
+            [&] { return ShowsColourBelow(server, *window, NavigationBar * zoom, FixGreen); },
             FixTimeout);
         EXPECT_TRUE(fix) << "no fix in the view\n"
                          << Log("bridge.log") << Log("gpsd.log") << program->Log();
