@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -281,6 +282,34 @@ TEST_F(ReplayPace, BytesOfABurstFollowTheLinesPace) {
             << arrival.seconds;
     }
     EXPECT_EQ(all, burst);
+}
+
+TEST(LineAtOnce, EachBurstGoesOutInOneWrite) {
+    // A packet socket keeps each write apart, so one read returns what one
+    // write sent: at once, the whole burst; at the line's pace, a piece.
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string burst =
+        "$GPGGA,120000.00,4700.000,N,00800.000,E,1,08,1.0,500.0,M,48.0,M,,*00\r\n"
+        "$GPRMC,120000.00,A,4700.000,N,00800.000,E,0.0,0.0,221226,,,A*00\r\n";
+    for (const bool atOnce : {true, false}) {
+        LineWriter writer(pair[1], 4800, 1000.0, atOnce);
+        std::thread sender([&] { EXPECT_TRUE(writer.Send(burst)); });
+        char buffer[4096];
+        const ssize_t got = read(pair[0], buffer, sizeof buffer);
+        sender.join();
+        ASSERT_GT(got, 0);
+        if (atOnce) {
+            EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), burst);
+        } else {
+            EXPECT_LT(static_cast<std::size_t>(got), burst.size());
+            pollfd waiting{pair[0], POLLIN, 0};
+            while (poll(&waiting, 1, 0) > 0 && read(pair[0], buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+    close(pair[0]);
+    close(pair[1]);
 }
 
 } // namespace

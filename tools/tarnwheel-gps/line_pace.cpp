@@ -29,12 +29,16 @@ bool SleepUntil(double deadline) {
     return WaitForInput(-1, deadline) == WaitResult::DeadlinePassed;
 }
 
-LineWriter::LineWriter(int fd, int baud, double timeScale)
-    : fd_(fd), secondsPerByte_(10.0 / baud / timeScale),
+LineWriter::LineWriter(int fd, int baud, double timeScale, bool atOnce)
+    : fd_(fd), atOnce_(atOnce), secondsPerByte_(10.0 / baud / timeScale),
       chunkSeconds_(std::min(
           0.005, std::max(ShortestReaderInterval, ReaderIntervalSeconds / timeScale) / 4.0)) {}
 
 bool LineWriter::Send(std::string_view text) {
+    if (atOnce_) {
+        Write(text);
+        return true;
+    }
     const double start = MonotonicSeconds();
     std::size_t sent = 0;
     while (sent < text.size()) {

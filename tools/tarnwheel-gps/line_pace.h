@@ -14,11 +14,12 @@ bool SleepUntil(double deadline);
 class LineWriter {
   public:
     // Writes to fd at baud / 10 bytes a second (8 data bits, a start and a
-    // stop bit), timeScale times faster.
-    LineWriter(int fd, int baud, double timeScale);
+    // stop bit), timeScale times faster; atOnce: each text in one write, as
+    // gpsd's bridge and receivers on USB hand a burst on.
+    LineWriter(int fd, int baud, double timeScale, bool atOnce = false);
 
-    // Writes text from now on at the line's pace and returns once the last
-    // byte is out; false when a stop was requested meanwhile. Bytes that the
+    // Writes text from now on at the line's pace (or at once) and returns
+    // once the last byte is out; false when a stop was requested meanwhile. Bytes that the
     // other side has no room for (nobody reads it) are lost, as on a line
     // that nobody listens to.
     bool Send(std::string_view text);
@@ -28,6 +29,7 @@ class LineWriter {
     void Write(std::string_view bytes);
 
     int fd_;
+    bool atOnce_;
     double secondsPerByte_;
     double chunkSeconds_;
     long long lost_ = 0;

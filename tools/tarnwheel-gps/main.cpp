@@ -167,7 +167,7 @@ int RunFly(const SimOptions& options, std::FILE* log) {
     }
     std::printf("flight of %zu s along %zu points, %s to %s\n", plan.size(), route.size(),
                 route.front().name.c_str(), route.back().name.c_str());
-    LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
+    LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale, options.atOnce);
     if (FlyPlan(plan, route, settings, writer, log)) {
         std::printf("flight complete\n");
     }
@@ -225,7 +225,7 @@ int RunReplay(const SimOptions& options, std::FILE* log) {
         }
         return 1;
     }
-    LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale);
+    LineWriter writer(terminal.MasterFd(), options.baud, options.timeScale, options.atOnce);
     ReplayOptions replay;
     replay.endOffset = endOffset;
     replay.paceBySecond = options.paceBySecond;

@@ -146,6 +146,8 @@ const char* UsageText() {
            "  --link PATH        link the pseudo-terminal there, e.g. COM6 of a program directory\n"
            "  --time-scale K     run K times faster than real time (default 1)\n"
            "  --baud N           pace of the line (default 4800)\n"
+           "  --at-once          fly, replay: each second's sentences in one write, as gpsd's\n"
+           "                     bridge and USB receivers hand them on, not at the line's pace\n"
            "  --quiet            no line per second\n"
            "  -h, --help         show this text and exit (after any mode too)\n"
            "  --version          show the version and exit\n"
@@ -176,10 +178,11 @@ std::vector<KnownOption> OptionsOf(SimMode mode) {
                                    {"--geoid", NeedsValue},
                                    {"--still", NeedsValue},
                                    {"--wait-for-reader", NoValue},
-                                   {"--hold", NoValue}});
+                                   {"--hold", NoValue},
+                                   {"--at-once", NoValue}});
         break;
     case SimMode::Replay:
-        table.push_back({"--pace-by-second", NoValue});
+        table.insert(table.end(), {{"--pace-by-second", NoValue}, {"--at-once", NoValue}});
         break;
     case SimMode::Bridge:
         table.insert(
@@ -259,6 +262,8 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
             options->waitForReader = true;
         } else if (name == "--outage-silent") {
             options->outageKind = OutageKind::Silence;
+        } else if (name == "--at-once") {
+            options->atOnce = true;
         } else if (name == "--pace-by-second") {
             options->paceBySecond = true;
         } else if (name == "--gpsd") {

@@ -13,7 +13,8 @@ struct SimOptions {
     SimMode mode = SimMode::Fly;
     std::string link; // where to link the pseudo-terminal; empty: only print it
     double timeScale = 1.0;
-    int baud = 4800; // the line's pace
+    int baud = 4800;     // the line's pace
+    bool atOnce = false; // fly, replay: each burst in one write, not paced
     bool quiet = false;
     bool help = false; // -h or --help after the mode
 
