@@ -480,6 +480,48 @@ TEST(DeviceWindowRaster, EveryPixelBecomesASharpSquare) {
     ReleaseTargetDc(dc);
 }
 
+// Every pixel of a patch of distinct colours becomes its own square at each
+// zoom, with the patch's edges at odd columns and rows.
+TEST(DeviceWindowRaster, EachPixelKeepsItsColourAtEveryZoom) {
+    RasterSurface raster(ClientAreaWidth, ClientAreaHeight);
+    HDC dc = CreateTargetDc(&raster);
+    const QRect patch(37, 41, 61, 47);
+    const auto colourAt = [](int x, int y) {
+        return QColor((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256);
+    };
+    for (int y = patch.top(); y <= patch.bottom(); ++y) {
+        for (int x = patch.left(); x <= patch.right(); ++x) {
+            const QColor c = colourAt(x, y);
+            HBRUSH brush = CreateSolidBrush(RGB(c.red(), c.green(), c.blue()));
+            const RECT pixel{x, y, x + 1, y + 1};
+            FillRect(dc, &pixel, brush);
+            DeleteObject(brush);
+        }
+    }
+    RegisterProgramResources(ProgramResourceTable, ProgramResourceTableCount);
+    const auto* dialogTemplate = static_cast<const DialogTemplate*>(LoadResource(
+        nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(MainDialogResource), RT_DIALOG)));
+    for (const int zoom : {1, 2, 3}) {
+        DeviceWindow window(*dialogTemplate, raster, zoom, DeviceWindowEvents{});
+        window.RefreshClientArea();
+        const QImage shown = window.grab().toImage();
+        const int top = NavigationBarHeight * zoom;
+        int wrong = 0;
+        for (int y = (patch.top() - 1) * zoom; y < (patch.bottom() + 2) * zoom; ++y) {
+            for (int x = (patch.left() - 1) * zoom; x < (patch.right() + 2) * zoom; ++x) {
+                const QPoint pixel(x / zoom, y / zoom);
+                const QColor expected =
+                    patch.contains(pixel) ? colourAt(pixel.x(), pixel.y()) : QColor(Qt::white);
+                if (shown.pixelColor(x, top + y) != expected && ++wrong <= 5) {
+                    ADD_FAILURE() << "zoom " << zoom << ": window pixel " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
+    }
+    ReleaseTargetDc(dc);
+}
+
 // The threads of this process that Qt's thread pools have started, and how
 // often they have been switched to: both stay the same while no work goes to
 // the pools.

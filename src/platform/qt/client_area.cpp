@@ -228,11 +228,16 @@ void ClientArea::ReplicateInto(QImage* target, QPoint offset, const QRect& part)
             ++from;
         }
         if (zoom_ == 2) {
-            for (; end - out >= 2; out += 2) {
-                out[0] = *from;
-                out[1] = *from;
-                ++from;
+            // Indexed, so that the compiler copies several pixels a step.
+            const qsizetype pairs = (end - out) / 2;
+            QRgb* __restrict pair = out;
+            const QRgb* __restrict single = from;
+            for (qsizetype i = 0; i < pairs; ++i) {
+                pair[2 * i] = single[i];
+                pair[2 * i + 1] = single[i];
             }
+            out += 2 * pairs;
+            from += pairs;
         } else {
             for (; end - out >= zoom_; ++from) {
                 for (int k = 0; k < zoom_; ++k) {
