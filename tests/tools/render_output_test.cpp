@@ -152,7 +152,9 @@ TEST_F(RenderProgram, AGifThatCannotBeMadeIsAFailure) {
         << errors;
     EXPECT_TRUE(fs::exists(out + "/frame-0400.png"));
     EXPECT_FALSE(fs::exists(out + "/flight.gif"));
-    EXPECT_FALSE(fs::exists(out + "/.flight.gif.partial"));
+    for (const auto& entry : fs::directory_iterator(out)) {
+        EXPECT_NE(entry.path().filename().string().rfind(".flight.gif", 0), 0u) << entry.path();
+    }
 }
 
 } // namespace

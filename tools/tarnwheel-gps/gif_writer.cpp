@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -110,10 +107,17 @@ std::string GifError(const GifFileType* gif) {
     return ErrorText(gif != nullptr ? gif->Error : E_GIF_ERR_WRITE_FAILED);
 }
 
-// giflib's output: the file the writer opened, whose every write is checked.
+// giflib's output: the writer's replacement file, every write checked; the
+// first failure is kept for the message.
 int WriteToFile(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* file = static_cast<std::FILE*>(gif->UserData);
-    return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(count), file));
+    auto* output = static_cast<GifWriter::Output*>(gif->UserData);
+    int error = 0;
+    if (!WriteFileReplacement(&output->replacement, reinterpret_cast<const char*>(bytes),
+                              static_cast<std::size_t>(count), &error)) {
+        output->error = output->error != 0 ? output->error : error;
+        return 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -123,25 +127,21 @@ GifWriter::~GifWriter() {
 }
 
 bool GifWriter::Open(const std::string& path, int width, int height, int delayCentiseconds) {
-    const std::filesystem::path final(path);
     path_ = path;
-    temporary_ = (final.parent_path() / ("." + final.filename().string() + ".partial")).string();
     width_ = width;
     height_ = height;
     delay_ = delayCentiseconds;
-    // A new file of its own: a leftover of a cut rendering goes first.
-    std::error_code code;
-    std::filesystem::remove(temporary_, code);
-    file_ = std::fopen(temporary_.c_str(), "wbx");
-    if (file_ == nullptr) {
-        error_ = "cannot write " + temporary_ + ": " + std::strerror(errno);
-        temporary_.clear();
+    output_.error = 0;
+    int errorNumber = 0;
+    if (!OpenFileReplacement(&output_.replacement, path.c_str(), &errorNumber)) {
+        error_ = "cannot write " + path_ + ": " + std::strerror(errorNumber);
         return false;
     }
+    output_.open = true;
     int error = 0;
-    gif_ = EGifOpen(file_, WriteToFile, &error);
+    gif_ = EGifOpen(&output_, WriteToFile, &error);
     if (gif_ == nullptr) {
-        error_ = "cannot write " + temporary_ + ": " + ErrorText(error);
+        error_ = "cannot write " + path_ + ": " + ErrorText(error);
         Discard();
         return false;
     }
@@ -212,35 +212,21 @@ bool GifWriter::Finish() {
     const int closed = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
     if (closed == GIF_ERROR) {
-        error_ = "cannot write " + temporary_ + ": " + ErrorText(error);
-        Discard();
+        return Fail("cannot write");
+    }
+    // Synced and named only now: a full disk shows here at the latest.
+    output_.open = false;
+    int errorNumber = 0;
+    if (!CommitFileReplacement(&output_.replacement, &errorNumber)) {
+        error_ = "cannot write " + path_ + ": " + std::strerror(errorNumber);
         return false;
     }
-    // The last bytes reach the disk only now: a full disk shows here.
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    const int writeError = errno;
-    const bool closedFile = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closedFile) {
-        error_ = "cannot write " + temporary_ + ": " + std::strerror(flushed ? errno : writeError);
-        Discard();
-        return false;
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary_, path_, code);
-    if (code) {
-        error_ = "cannot name " + path_ + ": " + code.message();
-        Discard();
-        return false;
-    }
-    temporary_.clear();
     return true;
 }
 
 bool GifWriter::Fail(const std::string& what) {
-    const int writeError = errno;
-    error_ = what + " " + temporary_ + ": " +
-             (file_ != nullptr && std::ferror(file_) ? std::strerror(writeError) : GifError(gif_));
+    error_ = what + " " + path_ + ": " +
+             (output_.error != 0 ? std::strerror(output_.error) : GifError(gif_));
     Discard();
     return false;
 }
@@ -251,13 +237,8 @@ void GifWriter::Discard() {
         EGifCloseFile(gif_, &error);
         gif_ = nullptr;
     }
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temporary_.empty()) {
-        std::error_code code;
-        std::filesystem::remove(temporary_, code);
-        temporary_.clear();
+    if (output_.open) {
+        AbandonFileReplacement(&output_.replacement);
+        output_.open = false;
     }
 }

@@ -1,12 +1,13 @@
 // An animated GIF written frame by frame as the frames come, so that a
 // flight of any length fits: nothing but the frame being written is held in
-// memory. The file is written under a temporary name beside its own and
-// takes its name only when whole.
+// memory. The file goes through the platform's safe rewrite: a temporary
+// file beside it that takes its name only when whole and synced.
 #pragma once
+
+#include "platform/file_replace.h"
 
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 struct GifFileType;
@@ -31,14 +32,20 @@ class GifWriter {
 
     const std::string& Error() const { return error_; }
 
+    // What giflib writes into, and the errno of its first failed write.
+    struct Output {
+        FileReplacement replacement;
+        bool open = false;
+        int error = 0;
+    };
+
   private:
     bool Fail(const std::string& what);
     void Discard();
 
-    std::FILE* file_ = nullptr;
+    Output output_;
     GifFileType* gif_ = nullptr;
     std::string path_;
-    std::string temporary_;
     int width_ = 0;
     int height_ = 0;
     int delay_ = 0;
