@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QPicture>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -504,20 +505,32 @@ TEST(DeviceWindowRaster, EachPixelKeepsItsColourAtEveryZoom) {
     for (const int zoom : {1, 2, 3}) {
         DeviceWindow window(*dialogTemplate, raster, zoom, DeviceWindowEvents{});
         window.RefreshClientArea();
-        const QImage shown = window.grab().toImage();
-        const int top = NavigationBarHeight * zoom;
-        int wrong = 0;
-        for (int y = (patch.top() - 1) * zoom; y < (patch.bottom() + 2) * zoom; ++y) {
-            for (int x = (patch.left() - 1) * zoom; x < (patch.right() + 2) * zoom; ++x) {
-                const QPoint pixel(x / zoom, y / zoom);
-                const QColor expected =
-                    patch.contains(pixel) ? colourAt(pixel.x(), pixel.y()) : QColor(Qt::white);
-                if (shown.pixelColor(x, top + y) != expected && ++wrong <= 5) {
-                    ADD_FAILURE() << "zoom " << zoom << ": window pixel " << x << "," << y;
+        // Painted straight into an image, and through a painter into a
+        // device of another kind (a picture, played back into an image).
+        QPicture picture;
+        window.render(&picture);
+        QImage played(window.size(), QImage::Format_RGB32);
+        played.fill(Qt::black);
+        QPainter player(&played);
+        picture.play(&player);
+        player.end();
+        const QImage grabbed = window.grab().toImage();
+        for (const QImage* shown : {&grabbed, static_cast<const QImage*>(&played)}) {
+            const int top = NavigationBarHeight * zoom;
+            int wrong = 0;
+            for (int y = (patch.top() - 1) * zoom; y < (patch.bottom() + 2) * zoom; ++y) {
+                for (int x = (patch.left() - 1) * zoom; x < (patch.right() + 2) * zoom; ++x) {
+                    const QPoint pixel(x / zoom, y / zoom);
+                    const QColor expected =
+                        patch.contains(pixel) ? colourAt(pixel.x(), pixel.y()) : QColor(Qt::white);
+                    if (shown->pixelColor(x, top + y) != expected && ++wrong <= 5) {
+                        ADD_FAILURE() << "zoom " << zoom << (shown == &played ? ", picture" : "")
+                                      << ": window pixel " << x << "," << y;
+                    }
                 }
             }
+            EXPECT_EQ(wrong, 0) << "zoom " << zoom;
         }
-        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
     }
     ReleaseTargetDc(dc);
 }

@@ -157,8 +157,7 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     // image of its own and drawn with the painter.
     if (zoom_ > 1 && shown_.isNull()) {
         shown_ = QImage(whole.size(), QImage::Format_RGB32);
-        Replicate(reinterpret_cast<const QRgb*>(last_.constBits()),
-                  last_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), last_.rect());
+        ReplicateInto(&shown_, QPoint(), whole);
     }
     const QImage& image = zoom_ > 1 ? shown_ : last_;
     for (const QRect& rect : event->region()) {
@@ -319,32 +318,6 @@ void ClientArea::Present(const QImage& image, const QRect& part) {
         std::memcpy(kept + y * keptStride + part.left(), source + y * stride + part.left(), bytes);
     }
     if (!shown_.isNull()) {
-        Replicate(source, stride, part);
-    }
-}
-
-void ClientArea::Replicate(const QRgb* raster, qsizetype rasterStride, const QRect& part) {
-    auto* shown = reinterpret_cast<QRgb*>(shown_.bits());
-    const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    const int columns = part.width();
-    const auto rowBytes = static_cast<std::size_t>(columns * zoom_) * sizeof(QRgb);
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        const QRgb* source = raster + y * rasterStride + part.left();
-        QRgb* first = shown + static_cast<qsizetype>(y * zoom_) * stride + part.left() * zoom_;
-        if (zoom_ == 2) {
-            for (int x = 0; x < columns; ++x) {
-                first[2 * x] = source[x];
-                first[2 * x + 1] = source[x];
-            }
-        } else {
-            for (int x = 0; x < columns; ++x) {
-                for (int k = 0; k < zoom_; ++k) {
-                    first[x * zoom_ + k] = source[x];
-                }
-            }
-        }
-        for (int k = 1; k < zoom_; ++k) {
-            std::memcpy(first + k * stride, first, rowBytes);
-        }
+        ReplicateInto(&shown_, QPoint(), Scaled(part));
     }
 }

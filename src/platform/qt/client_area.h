@@ -74,7 +74,6 @@ class ClientArea : public QWidget {
     // Keeps a part of the raster as shown (and, where the copy at the zoom
     // is kept, copies it out into that too).
     void Present(const QImage& image, const QRect& part);
-    void Replicate(const QRgb* raster, qsizetype rasterStride, const QRect& part);
 
     // The image the painter draws into, when it is one whose pixels the
     // shown raster can be copied into directly (32-bit, one pixel a device
@@ -82,7 +81,8 @@ class ClientArea : public QWidget {
     // widget lies in it.
     static QImage* BackingImage(QPainter& painter, QPoint* offset);
     // Copies out the part of the shown raster that covers part (in widget
-    // pixels) at the zoom, straight into the image.
+    // pixels) at the zoom, straight into the image: the backing store, or
+    // the copy at the zoom.
     void ReplicateInto(QImage* target, QPoint offset, const QRect& part) const;
 
     static constexpr int BandRows = 16;
