@@ -34,80 +34,29 @@ rounds=${CYCLE_CPU_ROUNDS:-5}
 feeds=${CYCLE_CPU_FEEDS:-at-once line}
 period_ms=$((4000 / scale))
 
-pids=()
-stop_feed() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  pids=()
-}
-xvfb=
-cleanup() {
-  stop_feed
-  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
-}
-trap cleanup EXIT
-
-# Nanoseconds on a CPU and voluntary context switches of all of a
-# process's threads.
-process_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
-process_wakeups() {
-  cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'
-}
+. bench/bench_lib.sh
+trap 'stop_pids; stop_xvfb' EXIT
 seconds_of() { awk -v p="$period_ms" -v n="$1" 'BEGIN { printf "%.3f", n * p / 1000 }'; }
-# The median and range of a column of numbers.
-summary() {
-  sort -g | awk '{ v[NR] = $1 } END {
-    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.2f (range %.2f to %.2f)", m, v[1], v[NR] }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-judged() { # value aim
-  awk -v v="$1" -v a="$2" 'BEGIN { print v <= a ? "met" : "NOT MET" }'
-}
 
 all=$PWD/$build/cycle-cpu
 rm -rf "$all"
 mkdir -p "$all"
-Xvfb -displayfd 3 -screen 0 800x700x24 -nolisten tcp 3>"$all/xvfb.display" >"$all/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$all/xvfb.display" ] && break
-  sleep 0.05
-done
-export DISPLAY=:$(head -n 1 "$all/xvfb.display")
+start_xvfb "$all/xvfb"
 
 one_feed() { # feed
   local feed=$1 work=$all/$1 line=()
   [ "$feed" = at-once ] && line=(--at-once)
-  mkdir -p "$work/runtime"
-  chmod 700 "$work/runtime"
-  cp data/sample/*.txt "$work/"
-  ln -s "$PWD/$build/bin/tarnwheel" "$work/tarnwheel"
-  printf 'Route\n%s\nNext wpt\n0\n' "${work//\//\\}\\B1.txt" >"$work/status.txt"
+  make_program_dir "$work" "$build"
 
   "$build/bin/tarnwheel-gps" fly --dir "$work" --route B1.txt --link "$work/COM6" --altitude 3500 \
     --time-scale "$scale" --wait-for-reader "${line[@]}" --quiet >"$work/tarnwheel-gps.log" 2>&1 &
   pids+=("$!")
-  for _ in $(seq 100); do
-    [ -L "$work/COM6" ] && break
-    sleep 0.05
-  done
-  [ -L "$work/COM6" ] || { cat "$work/tarnwheel-gps.log" >&2; echo "the receiver did not start" >&2; exit 1; }
+  wait_for 100 test -L "$work/COM6" || { cat "$work/tarnwheel-gps.log" >&2; echo "the receiver did not start" >&2; exit 1; }
 
   TARNWHEEL_TIME_SCALE=$scale XDG_RUNTIME_DIR="$work/runtime" "$work/tarnwheel" >"$work/tarnwheel.log" 2>&1 &
   local program=$!
   pids+=("$program")
-  local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" --name '^GPS Tarnwheel 1\.1$' | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  zoom=$((WIDTH / 240))
-  # Start lies at (18, 75) of the client area, below the 26-pixel bar.
-  xdotool mousemove --window "$window" $((18 * zoom + zoom / 2)) $(((26 + 75) * zoom + zoom / 2)) click 1
+  press_start "$program"
 
   # The bare window, changing all of its client area every period until it
   # is stopped.
@@ -147,7 +96,7 @@ one_feed() { # feed
       tee -a "$results" |
       awk '{ printf "  %d: %6.0f us, %5.2f wakeups | %6.0f us, %5.2f wakeups\n", $1, $2, $3, $4, $5 }'
   done
-  stop_feed
+  stop_pids
 
   local cpu_ratio wakeup_excess cpu_aim="" wakeup_aim=""
   cpu_ratio=$(awk '{ print $2 / $4 }' "$results" | median)
