@@ -87,7 +87,7 @@ _tarnwheel_gps() {
     fly) _tarnwheel_words "--dir --route --speed --altitude --wind --outage --outage-at \
 --outage-silent --time --geoid --still --wait-for-reader --hold --out --at-once $common" "$current" ;;
     replay) _tarnwheel_words "--pace-by-second --at-once $common" "$current" ;;
-    render) _tarnwheel_words "--dir --out --route --raw-data --receiver-log --no-animation" "$current" ;;
+    render) _tarnwheel_words "--dir --out --route --raw-data --receiver-log --no-animation --quiet" "$current" ;;
     bridge) _tarnwheel_words "--input --input-baud --gpsd $common" "$current" ;;
     esac
 }

@@ -143,3 +143,9 @@ bool OptionReader::AsksForHelp() {
         }
     }
 }
+
+const char* TryHelpAfter(const std::string& error) {
+    const bool named = error.find("--help") != std::string::npos ||
+                       error.find("did you mean") != std::string::npos;
+    return named ? "" : " (try --help)";
+}

@@ -54,3 +54,7 @@ std::string NearestOption(const std::string& unknown, const KnownOption* table, 
 // question when nothing is near.
 std::string UnknownOptionMessage(const std::string& unknown, const KnownOption* table,
                                  std::size_t count);
+
+// What follows a refused command line's one line: " (try --help)", unless
+// the line already names --help or the option meant.
+const char* TryHelpAfter(const std::string& error);

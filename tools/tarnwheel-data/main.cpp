@@ -9,6 +9,7 @@
 #include "directory_init.h"
 #include "flight_export.h"
 #include "map_command.h"
+#include "option_reader.h"
 #include "options.h"
 #include "tool_report.h"
 #include "waypoint_import.h"
@@ -24,10 +25,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseDataOptions(argc, argv, &options, &error)) {
         // One line, as tarnwheel and tarnwheel-gps give it.
-        const bool namesHelp = error.find("--help") != std::string::npos ||
-                               error.find("did you mean") != std::string::npos;
-        std::fprintf(stderr, "tarnwheel-data: %s%s\n", error.c_str(),
-                     namesHelp ? "" : " (try --help)");
+        std::fprintf(stderr, "tarnwheel-data: %s%s\n", error.c_str(), TryHelpAfter(error));
         return 2;
     }
     ToolReport report;

@@ -231,10 +231,6 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             }
             continue;
         }
-        if (argument == "--help") {
-            options->command = DataCommand::Help;
-            return true;
-        }
         if (argument == "--quiet" || argument == "--verbose") {
             options->detail = argument == "--quiet" ? ReportDetail::Quiet : ReportDetail::Verbose;
             continue;

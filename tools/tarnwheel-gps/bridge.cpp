@@ -19,7 +19,6 @@ constexpr double RmcWaitBursts = 1.0;
 // that reads what gathered in a second wakes a little before the second is
 // up, and 5 % more bursts still keep four seconds far below a read.
 constexpr double EarlyBurstShare = 0.05;
-constexpr double Never = NoDeadline;
 
 bool IsKind(std::string_view sentence, const char* kind) {
     return sentence.size() >= 7 && sentence.compare(3, 3, kind) == 0 && sentence[6] == ',';
@@ -151,7 +150,7 @@ void BurstPairing::Receive(const std::string& sentence, double now) {
 
 double BurstPairing::NextDue() const {
     if (gga_.empty()) {
-        return Never;
+        return NoDeadline;
     }
     const double allowed = lastBurst_ + secondsPerBurst_ * (1.0 - EarlyBurstShare);
     const bool sendsRmc = rmcReceived_ >= ggaReceived_ - RmcMemoryBursts * secondsPerBurst_;

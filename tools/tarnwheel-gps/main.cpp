@@ -9,6 +9,7 @@
 #include "input_lines.h"
 #include "input_quote.h"
 #include "line_pace.h"
+#include "option_reader.h"
 #include "options.h"
 #include "render.h"
 #include "replay.h"
@@ -38,10 +39,6 @@ int Fail(const std::string& message) {
 }
 
 // The pointer to --help, unless the line already names the option meant.
-const char* TryHelp(const std::string& error) {
-    return error.find("did you mean") != std::string::npos ? "" : " (try --help)";
-}
-
 bool SpeedOf(int baud, speed_t* speed) {
     switch (baud) {
     case 4800:
@@ -376,7 +373,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
         RenderOptions render;
         if (!ParseRenderOptions(argc, argv, &render, &error)) {
-            std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelp(error));
+            std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelpAfter(error));
             return 2;
         }
         if (render.help) {
@@ -387,7 +384,7 @@ int main(int argc, char** argv) {
     }
     SimOptions options;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelp(error));
+        std::fprintf(stderr, "tarnwheel-gps: %s%s\n", error.c_str(), TryHelpAfter(error));
         return 2;
     }
     if (options.help) {

@@ -138,6 +138,7 @@ const char* UsageText() {
            "      --raw-data         read FILE as the program's raw-data.txt, whatever its name\n"
            "      --receiver-log     read FILE as a receiver's output, whatever its name\n"
            "      --no-animation     frames only\n"
+           "      --quiet            print only failures, not the summary\n"
            "  tarnwheel-gps bridge [--input DEVICE|-] [--input-baud N] | --gpsd [HOST[:PORT]]\n"
            "      pass a real receiver on: a device, standard input (the default), or a gpsd\n"
            "      daemon (default localhost:2947); at most one burst a second, the newest GGA\n"
@@ -251,10 +252,8 @@ bool ParseOptions(int argc, char** argv, SimOptions* options, std::string* error
         const char* value = text.c_str();
         FlightOptions& flight = options->flight;
         bool ok = true;
-        if (name == "--help") {
-            options->help = true;
-            return true;
-        } else if (name == "--quiet") {
+        // --help was found before the loop.
+        if (name == "--quiet") {
             options->quiet = true;
         } else if (name == "--hold") {
             options->hold = true;

@@ -85,9 +85,6 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
                 return false;
             }
             options->recording = value;
-        } else if (name == "--help") {
-            options->help = true;
-            return true;
         } else if (name == "--quiet") {
             options->quiet = true;
         } else if (name == "--no-animation") {
