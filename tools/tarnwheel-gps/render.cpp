@@ -176,8 +176,7 @@ void RemoveEarlierRendering(const fs::path& out) {
     std::error_code code;
     for (const fs::directory_entry& entry : fs::directory_iterator(out, code)) {
         const std::string name = entry.path().filename().string();
-        if (IsRenderedFileName(name) && name != RenderSummaryName && name != "logbook.txt" &&
-            name != "raw-data.txt" && name != "status.txt") {
+        if (IsRenderedFileName(name) && name != RenderSummaryName && !IsRunFile(name)) {
             fs::remove(entry.path(), code);
         }
     }
@@ -308,7 +307,7 @@ int RunRender(const RenderOptions& options, int argc, char** argv) {
         fs::remove_all(scratch, code);
         return Fail("cannot write " + (out / RenderSummaryName).string());
     }
-    for (const char* name : {"logbook.txt", "raw-data.txt", "status.txt"}) {
+    for (const char* name : RunFiles) {
         const fs::path written = fs::path(scratch) / name;
         if (fs::exists(written)) {
             fs::copy_file(written, out / name, fs::copy_options::overwrite_existing, code);

@@ -7,21 +7,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the rendering writes beside its frames.
-const char* const RunFiles[] = {"logbook.txt", "raw-data.txt", "status.txt"};
-
 bool IsFrameName(const std::string& name) {
     return name.rfind("frame-", 0) == 0 && name.size() > 10 &&
            name.compare(name.size() - 4, 4, ".png") == 0;
-}
-
-bool IsRunFile(const std::string& name) {
-    for (const char* file : RunFiles) {
-        if (name == file) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Files only a program directory holds: its data, its executable, its
@@ -85,4 +73,13 @@ bool OutputFolderAllowed(const fs::path& out, const fs::path& directory, const f
         return false;
     }
     return true;
+}
+
+bool IsRunFile(const std::string& name) {
+    for (const char* file : RunFiles) {
+        if (name == file) {
+            return true;
+        }
+    }
+    return false;
 }

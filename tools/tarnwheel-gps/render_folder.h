@@ -16,5 +16,11 @@ inline constexpr const char* RenderSummaryName = "render.txt";
 bool OutputFolderAllowed(const std::filesystem::path& out, const std::filesystem::path& directory,
                          const std::filesystem::path& recording, std::string* error);
 
+// What the rendering writes beside its frames: the run's logbook, raw data
+// and route status.
+inline constexpr const char* RunFiles[] = {"logbook.txt", "raw-data.txt", "status.txt"};
+
 // Whether name is a file the rendering writes into its folder.
 bool IsRenderedFileName(const std::string& name);
+// Whether name is one of the RunFiles.
+bool IsRunFile(const std::string& name);
