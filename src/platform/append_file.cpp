@@ -1,5 +1,6 @@
 #include "platform/append_file.h"
 
+#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 
 #include <cerrno>
@@ -30,8 +31,8 @@ struct AppendStream {
     std::size_t count;
     bool inUse;
     bool commit;
-    int target;                   // the file, opened for appending
-    char directory[PathCapacity]; // where the file lies, synced on commit
+    int target;              // the file, opened for appending
+    char path[PathCapacity]; // the file, whose directory is synced on commit
 };
 
 AppendStream AppendStreams[MaxAppendStreams];
@@ -85,14 +86,6 @@ AppendStream* StreamOf(std::FILE* file) {
     return nullptr;
 }
 
-void SyncDirectory(const char* directory) {
-    const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 // The text goes to the file in one write; when only part of it got there
 // (a full disk), the file is cut back to its size before.
 bool WriteText(int target, std::size_t size) {
@@ -141,13 +134,7 @@ std::FILE* OpenAppendFile(const char* path, bool commit) {
         return nullptr;
     }
     if (commit) {
-        const char* slash = std::strrchr(path, '/');
-        const std::size_t kept = slash != nullptr ? static_cast<std::size_t>(slash - path) + 1 : 0;
-        std::memcpy(free->directory, path, kept);
-        free->directory[kept] = '\0';
-        if (kept == 0) {
-            std::strcpy(free->directory, ".");
-        }
+        std::memcpy(free->path, path, length + 1);
     }
     free->inUse = true;
     free->commit = commit;
@@ -166,7 +153,7 @@ bool CloseAppendFile(std::FILE* file, bool* done) {
     if (written && append->commit) {
         written = fsync(append->target) == 0;
         // A file made by this append lasts only with its directory entry.
-        SyncDirectory(append->directory);
+        SyncDirectoryOf(append->path, nullptr);
     }
     written = close(append->target) == 0 && written;
     if (!flushed || std::fseek(append->stream, 0, SEEK_SET) != 0) {

@@ -104,27 +104,6 @@ bool KeepOwnerAndMode(int fd, const struct stat& old) {
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-void SyncDirectoryOf(const char* path, int* errorNumber, bool* done) {
-    char directory[ReplacementPathCapacity];
-    const std::size_t length = DirectoryLength(path);
-    if (length == 0) {
-        std::memcpy(directory, ".", 2);
-    } else {
-        std::memcpy(directory, path, length);
-        directory[length] = '\0';
-    }
-    const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return; // a directory that cannot be read cannot be synced either
-    }
-    // Some file systems do not sync directories at all (EINVAL).
-    if (fsync(fd) != 0 && errno != EINVAL) {
-        SetError(errorNumber, errno);
-        *done = false;
-    }
-    close(fd);
-}
-
 // The writer's PID in a temporary name ".NAME.PID-RANDOM.tmp" (an older
 // writer's decimal counter in place of RANDOM matches too), or 0 when name
 // is no temporary file of a rewrite.
@@ -159,6 +138,29 @@ pid_t WriterOf(const char* name) {
 }
 
 } // namespace
+
+bool SyncDirectoryOf(const char* path, int* errorNumber) {
+    char directory[ReplacementPathCapacity];
+    const std::size_t length = DirectoryLength(path);
+    if (length == 0) {
+        std::memcpy(directory, ".", 2);
+    } else {
+        std::memcpy(directory, path, length);
+        directory[length] = '\0';
+    }
+    const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return true; // a directory that cannot be read cannot be synced either
+    }
+    // Some file systems do not sync directories at all (EINVAL).
+    bool synced = true;
+    if (fsync(fd) != 0 && errno != EINVAL) {
+        SetError(errorNumber, errno);
+        synced = false;
+    }
+    close(fd);
+    return synced;
+}
 
 bool OpenFileReplacement(FileReplacement* replacement, const char* path, int* errorNumber) {
     *replacement = FileReplacement{};
@@ -223,8 +225,7 @@ bool CommitFileReplacement(FileReplacement* replacement, int* errorNumber) {
         unlink(replacement->tempPath);
         return false;
     }
-    SyncDirectoryOf(replacement->finalPath, errorNumber, &done);
-    return done;
+    return SyncDirectoryOf(replacement->finalPath, errorNumber);
 }
 
 void AbandonFileReplacement(FileReplacement* replacement) {

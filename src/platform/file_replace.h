@@ -50,6 +50,12 @@ bool CommitFileReplacement(FileReplacement* replacement, int* errorNumber);
 // Closes and removes the temporary file; the old file stays as it was.
 void AbandonFileReplacement(FileReplacement* replacement);
 
+// Syncs the directory that holds path ("." for a bare name), so that an entry
+// made or renamed in it lasts. False (errno in *errorNumber, when given) only
+// when the sync itself fails; a directory that cannot be opened, or a file
+// system that does not sync directories, counts as synced.
+bool SyncDirectoryOf(const char* path, int* errorNumber);
+
 // The whole rewrite in one call.
 bool ReplaceFileWhole(const char* path, const char* bytes, std::size_t size, int* errorNumber);
 
