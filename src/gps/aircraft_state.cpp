@@ -23,6 +23,15 @@ constexpr AircraftStateRecord InitialAircraftState = {
     .fixState = FixStateInitial,
 };
 
+// The fix's latitude and longitude in degrees, before the hemisphere's sign.
+float FixLatitudeDegrees() {
+    return static_cast<float>(GgaFix.latitudeDegrees) + GgaFix.latitudeMinutes / 60.0f;
+}
+
+float FixLongitudeDegrees() {
+    return static_cast<float>(GgaFix.longitudeDegrees) + GgaFix.longitudeMinutes / 60.0f;
+}
+
 } // namespace
 
 AircraftStateRecord AircraftState = InitialAircraftState;
@@ -35,18 +44,13 @@ void ShiftFixHistory() {
 }
 
 bool FixPositionPossible() {
-    // Computed as DecodeFix does; a comparison with NaN fails, so a value
-    // that is no number is refused too.
-    const float latitude =
-        static_cast<float>(GgaFix.latitudeDegrees) + GgaFix.latitudeMinutes / 60.0f;
-    const float longitude =
-        static_cast<float>(GgaFix.longitudeDegrees) + GgaFix.longitudeMinutes / 60.0f;
-    return std::fabs(latitude) <= 90.0f && std::fabs(longitude) <= 180.0f;
+    // A comparison with NaN fails, so a value that is no number is refused
+    // too.
+    return std::fabs(FixLatitudeDegrees()) <= 90.0f && std::fabs(FixLongitudeDegrees()) <= 180.0f;
 }
 
 void DecodeFix() {
-    AircraftState.latitude =
-        static_cast<float>(GgaFix.latitudeDegrees) + GgaFix.latitudeMinutes / 60.0f;
+    AircraftState.latitude = FixLatitudeDegrees();
     if (GgaFix.latitudeHemisphere == L'S') {
         AircraftState.latitude = -AircraftState.latitude;
     }
@@ -55,8 +59,7 @@ void DecodeFix() {
     AircraftState.cosLatitude =
         static_cast<float>(std::cos(static_cast<double>(AircraftState.latitude) * 3.14159 / 180.0));
 
-    AircraftState.longitude =
-        static_cast<float>(GgaFix.longitudeDegrees) + GgaFix.longitudeMinutes / 60.0f;
+    AircraftState.longitude = FixLongitudeDegrees();
     if (GgaFix.longitudeHemisphere == L'W') {
         AircraftState.longitude = -AircraftState.longitude;
     }
