@@ -2,6 +2,8 @@
 
 #include "replay.h"
 
+#include <utility>
+
 namespace {
 
 // Seconds of receiver time one cycle reads.
@@ -42,7 +44,7 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
         if (!first) {
             elapsed += SecondsBetween(previousTime, burst.timeOfDay);
             if (elapsed >= span) {
-                reads.push_back(read.substr(0, maxRead));
+                reads.push_back(std::move(read));
                 read.clear();
                 if (kind == RecordingKind::RawData) {
                     elapsed = 0;
@@ -64,7 +66,7 @@ std::vector<std::string> CycleReads(std::FILE* input, RecordingKind kind, std::s
         full = reads.size() >= MaxCycleReads;
     }
     if (!read.empty() && !full) {
-        reads.push_back(read.substr(0, maxRead));
+        reads.push_back(std::move(read));
     }
     if (reads.size() > MaxCycleReads) {
         reads.resize(MaxCycleReads);

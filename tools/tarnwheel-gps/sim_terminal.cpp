@@ -101,7 +101,6 @@ bool SimTerminal::Link(const std::string& path, std::string* replaced, std::stri
         return false;
     }
     linkPath_ = path;
-    replacedLink_ = !replaced->empty();
     replacedTarget_ = *replaced;
     return true;
 }
@@ -112,12 +111,11 @@ void SimTerminal::Unlink() {
     }
     if (LinkTarget(linkPath_) == slavePath_) {
         // Put back in one rename: the path is never missing in between.
-        if (!replacedLink_ || !PlaceLink(linkPath_, replacedTarget_)) {
+        if (replacedTarget_.empty() || !PlaceLink(linkPath_, replacedTarget_)) {
             unlink(linkPath_.c_str());
         }
     }
     linkPath_.clear();
-    replacedLink_ = false;
     replacedTarget_.clear();
 }
 

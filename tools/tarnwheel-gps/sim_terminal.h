@@ -43,7 +43,8 @@ class SimTerminal {
     int slave_ = -1;
     std::string slavePath_;
     std::string linkPath_;
-    bool replacedLink_ = false;
-    std::string replacedTarget_; // what that link pointed to, as it was written
+    // What a link replaced at the path pointed to, as it was written; empty
+    // when there was none (a link's target never is).
+    std::string replacedTarget_;
     int waitingBefore_ = 0;
 };
