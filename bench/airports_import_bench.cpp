@@ -6,6 +6,7 @@
 // Peak memory of the process is counted beside the time.
 #include "airport_import.h"
 #include "app/system_state.h"
+#include "csv_table.h"
 #include "program_files.h"
 #include "text_fields.h"
 
@@ -41,30 +42,25 @@ std::string AirportsText(const std::string& runways) {
                       id, ident.c_str(), type, id, lat, lon, id % 3000, ident.c_str());
         text += line;
     };
-    bool header = true;
-    for (const std::string& line : LinesOf(runways)) {
-        if (header) {
-            header = false;
-            continue;
-        }
-        // airport_ident is the third field, le_latitude_deg the tenth.
-        std::vector<std::string> fields;
-        std::size_t at = 0;
-        while (fields.size() < 11 && at <= line.size()) {
-            const std::size_t comma = std::min(line.find(',', at), line.size());
-            fields.push_back(line.substr(at, comma - at));
-            at = comma + 1;
-        }
-        if (fields.size() < 11 || !seen.insert(fields[2]).second) {
-            continue;
-        }
-        const std::string ident = fields[2].substr(1, fields[2].size() - 2);
-        const double lat =
-            fields[9].empty() ? std::fmod(id * 0.37, 140.0) - 60.0 : std::atof(fields[9].c_str());
-        const double lon = fields[10].empty() ? std::fmod(id * 0.71, 360.0) - 180.0
-                                              : std::atof(fields[10].c_str());
-        add(ident, id % 12 == 0 ? "medium_airport" : "small_airport", lat, lon);
-    }
+    std::string error;
+    ReadCsvTable(
+        LinesOf(runways), {"airport_ident", "le_latitude_deg", "le_longitude_deg"},
+        [&](const CsvRecord& record) {
+            const std::string& ident = record.fields[0];
+            if (!seen.insert(ident).second) {
+                return;
+            }
+            double lat = 0.0;
+            double lon = 0.0;
+            if (!CsvNumber(record.fields[1], &lat)) {
+                lat = std::fmod(id * 0.37, 140.0) - 60.0;
+            }
+            if (!CsvNumber(record.fields[2], &lon)) {
+                lon = std::fmod(id * 0.71, 360.0) - 180.0;
+            }
+            add(ident, id % 12 == 0 ? "medium_airport" : "small_airport", lat, lon);
+        },
+        &error);
     static const char* const fill[] = {"heliport", "heliport", "closed", "seaplane_base"};
     for (int k = 0; id < 80000; ++k) {
         add("FILL" + std::to_string(k), fill[k % 4], std::fmod(k * 0.0137, 140.0) - 60.0,
