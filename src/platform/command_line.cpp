@@ -1,9 +1,9 @@
 #include "platform/command_line.h"
 
-#include <algorithm>
+#include "platform/nearest_name.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -47,36 +47,6 @@ bool ParseZoom(const std::string& text, int* zoom) {
     return true;
 }
 
-// The option nearest to an unknown one by edits (insert, delete, replace),
-// when at most two edits away; empty otherwise.
-std::string NearestOption(const std::string& unknown) {
-    static const char* const known[] = {"--dir", "--zoom", "--help", "--version"};
-    std::string nearest;
-    std::size_t best = 3;
-    for (const char* name : known) {
-        const std::string option = name;
-        std::vector<std::size_t> row(option.size() + 1);
-        for (std::size_t j = 0; j <= option.size(); ++j) {
-            row[j] = j;
-        }
-        for (std::size_t i = 1; i <= unknown.size(); ++i) {
-            std::size_t diagonal = row[0];
-            row[0] = i;
-            for (std::size_t j = 1; j <= option.size(); ++j) {
-                const std::size_t above = row[j];
-                row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                                   diagonal + (unknown[i - 1] == option[j - 1] ? 0 : 1)});
-                diagonal = above;
-            }
-        }
-        if (row[option.size()] < best) {
-            best = row[option.size()];
-            nearest = option;
-        }
-    }
-    return nearest;
-}
-
 } // namespace
 
 bool ParseCommandLine(int argc, char** argv, CommandLine* commandLine, std::string* error) {
@@ -117,7 +87,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* commandLine, std::stri
         }
         if (argument.rfind("-", 0) == 0 && argument != "-") {
             const std::string typed = argument.substr(0, argument.find('='));
-            const std::string nearest = NearestOption(typed);
+            static const char* const known[] = {"--dir", "--zoom", "--help", "--version"};
+            const std::string nearest = NearestName(typed, known, 4);
             *error = "unknown option " + typed +
                      (nearest.empty() ? " (try --help)" : "; did you mean " + nearest + "?");
             return false;
