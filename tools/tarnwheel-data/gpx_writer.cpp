@@ -95,19 +95,3 @@ bool GpxStream::Finish() {
     return !writer_->device.Failed() && !xml.hasError();
 }
 
-std::string GpxOfFlights(const std::vector<std::vector<FlightFix>>& flights) {
-    std::string text;
-    GpxStream gpx([&text](const char* bytes, std::size_t size) {
-        text.append(bytes, size);
-        return true;
-    });
-    for (std::size_t k = 0; k < flights.size(); ++k) {
-        gpx.BeginTrack(k + 1, flights[k].front());
-        for (const FlightFix& fix : flights[k]) {
-            gpx.Point(fix);
-        }
-        gpx.EndTrack();
-    }
-    gpx.Finish();
-    return text;
-}

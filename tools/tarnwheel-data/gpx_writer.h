@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-std::string GpxOfFlights(const std::vector<std::vector<FlightFix>>& flights);
-
-// The same written as the fixes come, each piece handed to the sink, so
-// that a recording of any length is written without being held.
+// Written as the fixes come, each piece handed to the sink, so that a
+// recording of any length is written without being held.
 class GpxStream {
   public:
     // False when a piece could not be written: the rest is not tried.

@@ -56,10 +56,3 @@ std::string IgcFirstRecords(const FlightFix* first, const IgcHeader& header) {
     return text + "HFGPSRECEIVER:NMEA receiver, positions of the recorded GGA sentences\r\n";
 }
 
-std::string IgcOfFlight(const std::vector<FlightFix>& flight, const IgcHeader& header) {
-    std::string text = IgcFirstRecords(flight.empty() ? nullptr : &flight.front(), header);
-    for (const FlightFix& fix : flight) {
-        text += IgcPositionRecord(fix) + "\r\n";
-    }
-    return text;
-}

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-// The header's values must pass IsIgcHeaderValue.
-std::string IgcOfFlight(const std::vector<FlightFix>& flight, const IgcHeader& header);
-
 // The records before the positions (A record, HFDTE of the first fix's
 // date, pilot, glider type and glider id, the receiver header), each with
 // its line end. The header's values must pass IsIgcHeaderValue.
