@@ -1,5 +1,7 @@
 #include "input_lines.h"
 
+#include "platform/utf8.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,21 +17,9 @@ constexpr std::size_t BlockSize = 64 * 1024;
 constexpr unsigned long Replacement = 0xFFFD;
 
 void AppendUtf8(unsigned long code, std::string* text) {
-    if (code < 0x80) {
-        *text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        *text += static_cast<char>(0xC0 | (code >> 6));
-        *text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *text += static_cast<char>(0xE0 | (code >> 12));
-        *text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *text += static_cast<char>(0xF0 | (code >> 18));
-        *text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *text += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    unsigned char bytes[4];
+    const int length = EncodeUtf8(static_cast<char32_t>(code), bytes);
+    text->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
 unsigned long Unit16(const unsigned char* p, bool little) {
@@ -273,16 +263,13 @@ unsigned long InputLines::Decode(std::size_t* step, bool* raw) {
             *raw = true; // a recording's bytes are passed on as they are
             return p[0];
         }
-        const std::size_t length = latin1Whole_ ? 0 : Utf8SequenceLength(p, left);
-        if (length == 0) {
+        char32_t code = 0;
+        const int length = latin1Whole_ ? 0 : DecodeUtf8(p, left, &code);
+        if (length <= 0) {
             latin1Seen_ = latin1Seen_ || !latin1Whole_;
             return p[0];
         }
-        *step = length;
-        unsigned long code = p[0] & (0xFF >> (length + 1));
-        for (std::size_t i = 1; i < length; ++i) {
-            code = (code << 6) | (p[i] & 0x3F);
-        }
+        *step = static_cast<std::size_t>(length);
         return code;
     }
     case InputEncoding::Utf16Le:

@@ -1,5 +1,7 @@
 #include "input_start.h"
 
+#include "platform/utf8.h"
+
 #include <cstring>
 
 namespace {
@@ -70,33 +72,9 @@ bool IsTextCharacter(unsigned long code) {
 }
 
 std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size) {
-    const unsigned char lead = bytes[0];
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (length > size) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    // Overlong forms and surrogates are no UTF-8.
-    if ((lead == 0xE0 && bytes[1] < 0xA0) || (lead == 0xED && bytes[1] >= 0xA0) ||
-        (lead == 0xF0 && bytes[1] < 0x90) || (lead == 0xF4 && bytes[1] >= 0x90)) {
-        return 0;
-    }
-    return length;
+    char32_t character = 0;
+    const int length = DecodeUtf8(bytes, size, &character);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 long long MostlyNotText(const unsigned char* bytes, std::size_t size) {
