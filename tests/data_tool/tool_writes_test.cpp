@@ -171,6 +171,28 @@ TEST_F(ToolWrites, AFailedExportLeavesEveryFileAsItWas) {
     }
 }
 
+// A write that fails midway (the second flight's file past the size limit)
+// fails the run, and the first flight's file is not put in place either.
+TEST_F(ToolWrites, AWriteThatFailsMidwayPutsNothingInPlace) {
+    std::string raw = GgaSentence(36000, 46.5, 7.25) + "\n";
+    for (int second = 0; second < 100; ++second) {
+        raw += GgaSentence(36600 + second, 46.5, 7.25) + "\n";
+    }
+    Write("raw-data.txt", raw);
+    std::filesystem::create_directory(PathOf("out"));
+    // 1024 bytes: the first file fits, the second does not; the signal
+    // ignored, the write past the limit fails (EFBIG).
+    const ProgramOutput out =
+        RunCommand("trap '' XFSZ && ulimit -f 2 && " + std::string(DATA_TOOL_EXECUTABLE) +
+                   " export " + directory + " --igc " + PathOf("out/f.igc"));
+    EXPECT_EQ(out.exitCode, 1) << out.output;
+    EXPECT_NE(out.output.find("tarnwheel-data: cannot write " + PathOf("out/f-2.igc") +
+                              ": File too large"),
+              std::string::npos)
+        << out.output;
+    EXPECT_EQ(Names("out"), std::vector<std::string>{});
+}
+
 // A run that succeeds puts all its files in place, however many: each
 // holds a descriptor until the commit, past a low soft limit of open files.
 TEST_F(ToolWrites, ASuccessfulExportPutsEveryFileInPlacePastTheOpenFileLimit) {
