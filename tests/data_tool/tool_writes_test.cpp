@@ -1,13 +1,16 @@
 // How tarnwheel-data writes: whole or not at all, through a temporary file
 // that a link planted beside the data file cannot redirect, keeping the mode
 // of the file it replaces; an export never replaces the directory's own
-// files, whatever name it is given.
+// files, whatever name it is given, and a failed one leaves all its files
+// as they were.
 #include "data_tool_fixture.h"
 
 #include "flight_export.h"
+#include "support/nmea_sentence.h"
 #include "waypoint_import.h"
 
 #include <filesystem>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -20,10 +23,11 @@ class ToolWrites : public DataToolDirectory {
         stat(PathOf(name).c_str(), &status);
         return status.st_mode & 0777;
     }
-    // The names in the directory.
-    std::vector<std::string> Names() const {
+    // The names in the directory (or one below it).
+    std::vector<std::string> Names(const std::string& below = "") const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(below.empty() ? directory : PathOf(below))) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -79,6 +83,138 @@ TEST_F(ToolWrites, ExportRefusesTheRecordingUnderAnotherName) {
     const ToolReport own =
         ExportFlights(ExportOptions{directory, PathOf("flight.gpx"), "", "", {}});
     EXPECT_TRUE(own.ok) << own.error;
+}
+
+// A recording of flights of two positions each, five minutes apart.
+std::string Flights(int count) {
+    std::string raw;
+    for (int flight = 0; flight < count; ++flight) {
+        const int start = 36000 + flight * 300;
+        raw += GgaSentence(start, 46.5, 7.25) + GgaSentence(start + 1, 46.5001, 7.25) + "\n";
+    }
+    return raw;
+}
+
+std::string Filled(std::string text, const std::string& directory, const std::string& out) {
+    text = std::regex_replace(text, std::regex("\\{DIR\\}"), directory);
+    return std::regex_replace(text, std::regex("\\{OUT\\}"), out);
+}
+
+// Whatever fails in a run, after some of its files are written, none of
+// them is put in place: the pilot's old file stays as it was, no new one
+// appears and no temporary file is left. The message and exit status are
+// those of the failure.
+TEST_F(ToolWrites, AFailedExportLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* name;
+        int flights;                      // recorded; 0: no raw-data.txt
+        const char* blocked;              // a directory in out/ where a flight's file goes
+        const char* arguments;            // after export {DIR}
+        std::vector<std::string> outputs; // in out/; the first holds the pilot's old file
+        std::vector<std::string> names;   // in out/ afterwards
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the flights after the waypoints",
+         0,
+         "",
+         "--waypoints {OUT}/w.gpx --gpx {OUT}/f.gpx",
+         {"w.gpx", "f.gpx"},
+         {"w.gpx"},
+         "cannot read {DIR}/raw-data.txt: no flight recorded there"},
+        {"the zones after the waypoints",
+         0,
+         "",
+         "--waypoints {OUT}/w.gpx --zones {OUT}/none/z.kml",
+         {"w.gpx", "none/z.kml"},
+         {"w.gpx"},
+         "cannot write {OUT}/none/z.kml: No such file or directory"},
+        {"the second flight after the first",
+         2,
+         "f-2.igc",
+         "--igc {OUT}/f.igc",
+         {"f.igc"},
+         {"f-2.igc", "f.igc"},
+         "cannot write {OUT}/f-2.igc: Is a directory"},
+        {"a later flight after the waypoints, zones and first flights",
+         4,
+         "f-3.igc",
+         "--waypoints {OUT}/w.gpx --zones {OUT}/z.kml --igc {OUT}/f.igc",
+         {"w.gpx", "z.kml", "f.igc", "f-2.igc"},
+         {"f-3.igc", "w.gpx"},
+         "cannot write {OUT}/f-3.igc: Is a directory"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(PathOf("out"));
+        std::filesystem::remove(PathOf("raw-data.txt"));
+        std::filesystem::create_directory(PathOf("out"));
+        if (row.flights > 0) {
+            Write("raw-data.txt", Flights(row.flights));
+            std::filesystem::create_directory(PathOf("out/") + row.blocked);
+        }
+        Write("out/" + row.outputs[0], "the pilot's own\n");
+
+        const ProgramOutput out = RunDataTool("export " + directory + " " +
+                                              Filled(row.arguments, directory, PathOf("out")));
+        EXPECT_EQ(out.exitCode, 1) << out.output;
+        EXPECT_NE(
+            out.output.find("tarnwheel-data: " + Filled(row.message, directory, PathOf("out"))),
+            std::string::npos)
+            << out.output;
+        EXPECT_EQ(Read("out/" + row.outputs[0]), "the pilot's own\n");
+        for (std::size_t k = 1; k < row.outputs.size(); ++k) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(PathOf("out/" + row.outputs[k])))
+                << row.outputs[k];
+        }
+        EXPECT_EQ(Names("out"), row.names);
+    }
+}
+
+// A write that fails midway (the second flight's file past the size limit)
+// fails the run, and the first flight's file is not put in place either.
+TEST_F(ToolWrites, AWriteThatFailsMidwayPutsNothingInPlace) {
+    std::string raw = GgaSentence(36000, 46.5, 7.25) + "\n";
+    for (int second = 0; second < 100; ++second) {
+        raw += GgaSentence(36600 + second, 46.5, 7.25) + "\n";
+    }
+    Write("raw-data.txt", raw);
+    std::filesystem::create_directory(PathOf("out"));
+    // 1024 bytes: the first file fits, the second does not; the signal
+    // ignored, the write past the limit fails (EFBIG).
+    const ProgramOutput out =
+        RunCommand("trap '' XFSZ && ulimit -f 2 && " + std::string(DATA_TOOL_EXECUTABLE) +
+                   " export " + directory + " --igc " + PathOf("out/f.igc"));
+    EXPECT_EQ(out.exitCode, 1) << out.output;
+    EXPECT_NE(out.output.find("tarnwheel-data: cannot write " + PathOf("out/f-2.igc") +
+                              ": File too large"),
+              std::string::npos)
+        << out.output;
+    EXPECT_EQ(Names("out"), std::vector<std::string>{});
+}
+
+// A run that succeeds puts all its files in place, however many: each
+// holds a descriptor until the commit, past a low soft limit of open files.
+TEST_F(ToolWrites, ASuccessfulExportPutsEveryFileInPlacePastTheOpenFileLimit) {
+    Write("raw-data.txt", Flights(40));
+    std::filesystem::create_directory(PathOf("out"));
+    Write("out/f.igc", "the pilot's old flight\n");
+    const ProgramOutput out =
+        RunCommand("ulimit -Sn 24 && " + std::string(DATA_TOOL_EXECUTABLE) + " export " +
+                   directory + " --waypoints " + PathOf("out/w.gpx") + " --zones " +
+                   PathOf("out/z.kml") + " --igc " + PathOf("out/f.igc"));
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    std::vector<std::string> names{"w.gpx", "z.kml", "f.igc"};
+    for (int flight = 2; flight <= 40; ++flight) {
+        names.push_back("f-" + std::to_string(flight) + ".igc");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names("out"), names);
+    EXPECT_EQ(Read("out/f.igc").rfind("AXTW", 0), 0u);
+    EXPECT_NE(Read("out/f.igc").find("\r\nB100000"), std::string::npos);
+    EXPECT_NE(Read("out/f-40.igc").find("\r\nB131500"), std::string::npos);
+    EXPECT_NE(Read("out/w.gpx").find("<gpx"), std::string::npos);
+    EXPECT_NE(Read("out/z.kml").find("<kml"), std::string::npos);
 }
 
 } // namespace

@@ -7,8 +7,21 @@
 #include "waypoint_gpx.h"
 #include "zone_export.h"
 
+namespace {
+
+bool StageWhole(StagedFiles* files, const std::string& path, const std::string& text,
+                std::string* error) {
+    if (!files->Stage(path, error)) {
+        return false;
+    }
+    files->Write(text);
+    return files->Written(error);
+}
+
+} // namespace
+
 ToolReport ExportDirectoryData(const std::string& directory, const std::string& waypointsPath,
-                               const std::string& zonesPath) {
+                               const std::string& zonesPath, StagedFiles* files) {
     ToolReport report;
     for (const std::string* path : {&waypointsPath, &zonesPath}) {
         if (!path->empty() && IsOwnFile(directory, *path)) {
@@ -24,7 +37,7 @@ ToolReport ExportDirectoryData(const std::string& directory, const std::string& 
         return report;
     }
     if (!waypointsPath.empty()) {
-        if (!ReplaceFile(waypointsPath, GpxOfWaypoints(data), &report.error)) {
+        if (!StageWhole(files, waypointsPath, GpxOfWaypoints(data), &report.error)) {
             report.ok = false;
             return report;
         }
@@ -42,7 +55,7 @@ ToolReport ExportDirectoryData(const std::string& directory, const std::string& 
     }
     if (!zonesPath.empty()) {
         const std::string text = IsKmlName(zonesPath) ? KmlOfZones(data) : GeoJsonOfZones(data);
-        if (!ReplaceFile(zonesPath, text, &report.error)) {
+        if (!StageWhole(files, zonesPath, text, &report.error)) {
             report.ok = false;
             return report;
         }

@@ -8,7 +8,6 @@
 #include "message_list.h"
 #include "own_files.h"
 #include "program_files.h"
-#include "tool_writes.h"
 
 #include <cerrno>
 #include <climits>
@@ -52,16 +51,15 @@ void WalkFixes(InputLines& raw, const std::vector<LogbookEvent>& logbook, long l
 }
 
 bool WriteGpx(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
-              const std::string& path, ToolReport* report) {
-    StreamedFile file;
-    if (!file.Open(path, &report->error)) {
+              const std::string& path, StagedFiles* files, ToolReport* report) {
+    if (!files->Stage(path, &report->error)) {
         return false;
     }
     std::size_t tracks = 0;
     std::size_t points = 0;
     {
         GpxStream gpx(
-            [&file](const char* bytes, std::size_t size) { return file.Write(bytes, size); });
+            [files](const char* bytes, std::size_t size) { return files->Write(bytes, size); });
         WalkFixes(raw, logbook, baseDay, [&](const FlightFix& fix, bool starts) {
             if (starts) {
                 if (tracks > 0) {
@@ -77,7 +75,7 @@ bool WriteGpx(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
         }
         gpx.Finish();
     }
-    if (raw.Failed() || !file.Commit(&report->error)) {
+    if (raw.Failed() || !files->Written(&report->error)) {
         return false;
     }
     report->summaries.push_back(path + ": " + Counted(tracks, "track") + ", " +
@@ -115,10 +113,11 @@ std::string HeaderSummary(const IgcHeader& header) {
                 : "");
 }
 
-// One IGC file per flight, each written whole as its flight ends.
+// One IGC file per flight, each staged as its flight begins and written as
+// it goes; all of them are put in place with the rest of the run.
 bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
-              const std::string& igcPath, const IgcHeader& header, ToolReport* report) {
-    StreamedFile file;
+              const std::string& igcPath, const IgcHeader& header, StagedFiles* files,
+              ToolReport* report) {
     std::string path;
     std::size_t flight = 0;
     std::size_t count = 0;
@@ -128,7 +127,7 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
         if (flight == 0 || failed) {
             return;
         }
-        if (!file.Commit(&report->error)) {
+        if (!files->Written(&report->error)) {
             failed = true;
             return;
         }
@@ -144,13 +143,13 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
             path = IgcPathOfFlight(igcPath, flight);
             ++flight;
             count = 0;
-            if (failed || !file.Open(path, &report->error)) {
+            if (failed || !files->Stage(path, &report->error)) {
                 failed = true;
                 return;
             }
-            file.Write(IgcFirstRecords(&fix, header));
+            files->Write(IgcFirstRecords(&fix, header));
         }
-        file.Write(IgcPositionRecord(fix) + "\r\n");
+        files->Write(IgcPositionRecord(fix) + "\r\n");
         ++count;
     });
     if (!raw.Failed()) {
@@ -163,7 +162,7 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
 
 } // namespace
 
-ToolReport ExportFlights(const ExportOptions& options) {
+ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files) {
     ToolReport report;
     const std::string output = options.gpxPath.empty() ? options.igcPath : options.gpxPath;
     if (IsOwnFile(options.directory, output)) {
@@ -283,8 +282,8 @@ ToolReport ExportFlights(const ExportOptions& options) {
     }
     const bool written =
         options.gpxPath.empty()
-            ? WriteIgc(raw, logbook, dating.baseDay, options.igcPath, header, &report)
-            : WriteGpx(raw, logbook, dating.baseDay, options.gpxPath, &report);
+            ? WriteIgc(raw, logbook, dating.baseDay, options.igcPath, header, files, &report)
+            : WriteGpx(raw, logbook, dating.baseDay, options.gpxPath, files, &report);
     if (!written || !report.ok || raw.Failed()) {
         report.ok = false;
         if (raw.Failed()) {
@@ -294,6 +293,15 @@ ToolReport ExportFlights(const ExportOptions& options) {
     }
     if (options.gpxPath.empty()) {
         report.summaries.push_back(HeaderSummary(header));
+    }
+    return report;
+}
+
+ToolReport ExportFlights(const ExportOptions& options) {
+    StagedFiles files;
+    ToolReport report = ExportFlights(options, &files);
+    if (report.ok && !files.CommitAll(&report.error)) {
+        report.ok = false;
     }
     return report;
 }

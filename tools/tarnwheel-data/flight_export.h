@@ -3,6 +3,7 @@
 #pragma once
 
 #include "igc_header.h"
+#include "staged_files.h"
 #include "tool_report.h"
 
 #include <string>
@@ -19,4 +20,10 @@ struct ExportOptions {
 // "-2", "-3", ... before the extension.
 std::string IgcPathOfFlight(const std::string& path, std::size_t k);
 
+// The files are staged in *files, written as the recording is read: the run
+// that holds them commits them.
+ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files);
+
+// The flights alone as one run: every file in place when it succeeded,
+// none when it failed.
 ToolReport ExportFlights(const ExportOptions& options);

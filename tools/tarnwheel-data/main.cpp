@@ -4,10 +4,9 @@
 // and exports the recorded flights as GPX or IGC, the waypoints and routes
 // as GPX and the zones as KML or GeoJSON.
 #include "airport_import.h"
-#include "data_export.h"
 #include "directory_check.h"
 #include "directory_init.h"
-#include "flight_export.h"
+#include "export_command.h"
 #include "map_command.h"
 #include "option_reader.h"
 #include "options.h"
@@ -53,24 +52,7 @@ int main(int argc, char** argv) {
         report = CheckDirectory(options.directory);
         break;
     case DataCommand::Export:
-        if (!options.waypointsPath.empty() || !options.zonesPath.empty()) {
-            report =
-                ExportDirectoryData(options.directory, options.waypointsPath, options.zonesPath);
-        }
-        if (report.ok && (!options.gpxPath.empty() || !options.igcPath.empty())) {
-            ExportOptions exportOptions{options.directory, options.gpxPath, options.igcPath,
-                                        options.date, options.igcHeader};
-            const ToolReport flights = ExportFlights(exportOptions);
-            report.ok = flights.ok;
-            report.error = flights.error;
-            report.refused = flights.refused;
-            report.summaries.insert(report.summaries.end(), flights.summaries.begin(),
-                                    flights.summaries.end());
-            report.changes.insert(report.changes.end(), flights.changes.begin(),
-                                  flights.changes.end());
-            report.warnings.insert(report.warnings.end(), flights.warnings.begin(),
-                                   flights.warnings.end());
-        }
+        report = ExportDirectory(options);
         break;
     case DataCommand::Map:
         report = MapDirectory(MapOptions{options.directory, options.pngPath, options.route,
