@@ -136,9 +136,12 @@ std::vector<std::string> LimitedMessages(const std::vector<std::string>& message
             limited.push_back(message);
         }
         if (count == MaxMessagesOfOneKind && total[kind] > MaxMessagesOfOneKind) {
-            limited.push_back("... and " + std::to_string(total[kind] - MaxMessagesOfOneKind) +
-                              " more like this");
+            limited.push_back(MoreLikeThis(total[kind] - MaxMessagesOfOneKind));
         }
     }
     return limited;
+}
+
+std::string MoreLikeThis(int more) {
+    return "... and " + std::to_string(more) + " more like this";
 }

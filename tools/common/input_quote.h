@@ -28,6 +28,17 @@ std::string PrintableLine(const std::string& line);
 // its quoted parts.
 std::string MessageKind(const std::string& message);
 
+// The kind a message is counted under among kinds already counted (a map by
+// kind): its own, or "(other)" once MaxMessageKinds kinds are.
+template <typename KindCounts>
+std::string CountedKind(const std::string& message, const KindCounts& kinds) {
+    std::string kind = MessageKind(message);
+    return kinds.size() >= MaxMessageKinds && kinds.count(kind) == 0 ? "(other)" : kind;
+}
+
+// The line that stands for the messages of a kind past the first 20.
+std::string MoreLikeThis(int more);
+
 // The messages with at most 20 of one kind, the 20th followed by "... and N
 // more like this". Two messages are of one kind when they differ only in
 // their numbers and their quoted parts.

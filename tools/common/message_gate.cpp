@@ -5,11 +5,7 @@
 #include <algorithm>
 
 bool MessageGate::Pass(const std::string& message, std::size_t owner, std::size_t at) {
-    std::string name = MessageKind(message);
-    if (kinds_.size() >= MaxMessageKinds && kinds_.count(name) == 0) {
-        name = "(other)";
-    }
-    Kind& kind = kinds_[name];
+    Kind& kind = kinds_[CountedKind(message, kinds_)];
     ++kind.count;
     if (kind.count == MaxMessagesOfOneKind) {
         kind.owner = owner;
@@ -22,10 +18,8 @@ std::vector<MessageGate::Overflow> MessageGate::Overflows() const {
     std::vector<Overflow> overflows;
     for (const auto& [name, kind] : kinds_) {
         if (kind.count > MaxMessagesOfOneKind) {
-            overflows.push_back(Overflow{kind.owner, kind.at,
-                                         "... and " +
-                                             std::to_string(kind.count - MaxMessagesOfOneKind) +
-                                             " more like this"});
+            overflows.push_back(
+                Overflow{kind.owner, kind.at, MoreLikeThis(kind.count - MaxMessagesOfOneKind)});
         }
     }
     std::sort(overflows.begin(), overflows.end(), [](const Overflow& a, const Overflow& b) {

@@ -3,11 +3,7 @@
 #include "input_quote.h"
 
 void MessageList::Add(const std::string& message) {
-    std::string name = MessageKind(message);
-    if (kinds_.size() >= MaxMessageKinds && kinds_.count(name) == 0) {
-        name = "(other)";
-    }
-    Kind& kind = kinds_[name];
+    Kind& kind = kinds_[CountedKind(message, kinds_)];
     ++kind.count;
     if (kind.count <= MaxMessagesOfOneKind) {
         if (kind.count == MaxMessagesOfOneKind) {
@@ -16,8 +12,7 @@ void MessageList::Add(const std::string& message) {
         lines_.push_back(message);
         return;
     }
-    const std::string counted =
-        "... and " + std::to_string(kind.count - MaxMessagesOfOneKind) + " more like this";
+    const std::string counted = MoreLikeThis(kind.count - MaxMessagesOfOneKind);
     if (kind.count > MaxMessagesOfOneKind + 1) {
         lines_[kind.at] = counted;
         return;
