@@ -61,43 +61,27 @@ bool IsDate(const std::string& text) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-// Comma-separated airport types, each known and given once.
-bool ParseAirportTypes(const std::string& text, std::vector<std::string>* types) {
-    types->clear();
+// Comma-separated names, each known (by isKnown) and given once.
+bool ParseNameList(const std::string& text, bool (*isKnown)(const std::string&),
+                   std::vector<std::string>* names) {
+    names->clear();
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
-        const std::string type = text.substr(at, comma - at);
-        for (const std::string& seen : *types) {
-            if (seen == type) {
-                return false;
-            }
-        }
-        if (!IsAirportType(type)) {
+        const std::string name = text.substr(at, comma - at);
+        if (!isKnown(name) || std::find(names->begin(), names->end(), name) != names->end()) {
             return false;
         }
-        types->push_back(type);
+        names->push_back(name);
         at = comma + 1;
     }
     return true;
 }
 
-// Comma-separated groups of waypoints, each known and given once.
-bool ParseKinds(const std::string& text, std::vector<std::string>* kinds) {
-    kinds->clear();
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', at), text.size());
-        const std::string kind = text.substr(at, comma - at);
-        WaypointGroup group{};
-        if (!GroupOfName(kind, &group) ||
-            std::find(kinds->begin(), kinds->end(), kind) != kinds->end()) {
-            return false;
-        }
-        kinds->push_back(kind);
-        at = comma + 1;
-    }
-    return true;
+// A group of waypoints --kinds knows.
+bool IsKindName(const std::string& name) {
+    WaypointGroup group{};
+    return GroupOfName(name, &group);
 }
 
 // The options each subcommand knows; every one knows --help.
@@ -266,7 +250,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
         } else if (argument == "--navaids") {
             options->import.navaids = value;
         } else if (argument == "--types") {
-            if (!ParseAirportTypes(value, &options->import.airportTypes)) {
+            if (!ParseNameList(value, IsAirportType, &options->import.airportTypes)) {
                 *error = "--types: a list of small_airport, medium_airport, large_airport, "
                          "heliport, seaplane_base, balloonport, for example "
                          "small_airport,heliport";
@@ -285,7 +269,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             options->import.groundLowFeet = low;
             options->import.groundHighFeet = comma != std::string::npos ? high : low;
         } else if (argument == "--kinds") {
-            if (!ParseKinds(value, &options->import.kinds)) {
+            if (!ParseNameList(value, IsKindName, &options->import.kinds)) {
                 *error = "--kinds: a list of landable, turnpoints, navaids, for example "
                          "landable,navaids";
                 return false;
