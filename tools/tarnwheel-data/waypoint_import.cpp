@@ -99,9 +99,13 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
         return;
     }
     AssignIds(&offered);
+    // A file of the directory's that cannot be read (a directory in its
+    // place) is refused as an input would be: one line, nothing written.
     SourceState state;
-    if (!ReadSourceState(options.directory, &state, &report->error)) {
+    bool unreadable = false;
+    if (!ReadSourceState(options.directory, &state, &report->error, &unreadable)) {
         report->ok = false;
+        report->refused = unreadable;
         return;
     }
     const std::string source = SourceNameOf(options.input);
@@ -132,7 +136,11 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     }
     const std::string path = JoinPath(options.directory, "waypoints.txt");
     std::string old;
-    ReadWholeFile(path, &old);
+    if (!ReadFileIfPresent(path, &old, &report->error)) {
+        report->ok = false;
+        report->refused = true;
+        return;
+    }
     if (old == NewWaypointsFileText) {
         old.clear(); // the comments of a new directory give way to the import's
     }

@@ -264,8 +264,10 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
 
     // What other files' imports and the pilot wrote into zones.txt stays.
     SourceState state;
-    if (!ReadSourceState(options.directory, &state, &report.error)) {
+    bool unreadable = false;
+    if (!ReadSourceState(options.directory, &state, &report.error, &unreadable)) {
         report.ok = false;
+        report.refused = unreadable;
         return report;
     }
     std::vector<std::string> sources;
@@ -274,7 +276,11 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     const std::string path = JoinPath(options.directory, "zones.txt");
     std::string old;
-    ReadWholeFile(path, &old);
+    if (!ReadFileIfPresent(path, &old, &report.error)) {
+        report.ok = false;
+        report.refused = true;
+        return report;
+    }
     if (old == NewZonesFileText) {
         old.clear(); // the comments of a new directory give way to the import's
     }
