@@ -209,6 +209,13 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
         report->summaries.push_back("dry run: nothing written, " + path + " and " +
                                     SourceStateFile + " are as they were");
     }
+    // A waypoint the flight passes that did not fit: find out on the ground.
+    if (plan.corridorLeftOut > 0 && report->ok) {
+        report->ok = false;
+        report->error = std::string(options.dryRun ? "would be written" : "written") + ", but " +
+                        Counted(static_cast<std::size_t>(plan.corridorLeftOut), "waypoint") +
+                        " within " + NmText(flight.corridorNm) + " of the route left out";
+    }
 }
 
 bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolReport* report) {
