@@ -75,6 +75,32 @@ TEST_F(FlightWaypoints, RoutePointsStayWhateverTheRadiusOrKinds) {
         << listed;
 }
 
+TEST_F(FlightWaypoints, ARouteGivenByItsNameInTheDirectoryIsKeptAndChecked) {
+    // R.txt is no B*.txt: given with --route, it is found in the directory
+    // and counts as the directory's routes do.
+    Write("R.txt", "AF0\nTURN1\nAF10\n");
+    options.routes = {"R.txt"};
+    options.radiusNm = 5.0;
+    options.kinds = {"landable"};
+    ToolReport report = Import();
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_GE(IndexOf(L"TURN1"), 0) << Listed(report);
+    EXPECT_EQ(Listed(report).find("left out by --kinds"), std::string::npos) << Listed(report);
+
+    // The source drops TURN1: the route is named with its line, and the
+    // import fails.
+    std::string cup = Read("fields.cup");
+    cup.erase(cup.find("\"Turn\""),
+              cup.find('\n', cup.find("\"Turn\"")) + 1 - cup.find("\"Turn\""));
+    Write("fields.cup", cup);
+    report = Import();
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "a route no longer holds after the import");
+    ASSERT_EQ(report.warnings.size(), 1u) << Listed(report);
+    EXPECT_EQ(report.warnings[0], "R.txt line 2: \"TURN1\" is no longer in waypoints.txt: the "
+                                  "route fails with \"Route error\"");
+}
+
 TEST_F(FlightWaypoints, PastTheCapacityRoutePointsStayAndRunwaysGoAlongTheRoute) {
     const ToolReport report = Import();
     ASSERT_TRUE(report.ok) << report.error;
