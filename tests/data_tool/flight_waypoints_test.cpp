@@ -182,6 +182,23 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     EXPECT_NE(printed.find("warning: ... and 81 more like this\n"), std::string::npos) << printed;
 }
 
+TEST_F(FlightWaypoints, YourRunwayKeepsItsSlotWhateverSpacesLead) {
+    // The program skips the spaces before a name: this runway is drawn, and
+    // the 1100 airfields with runways must leave it a slot.
+    Write("waypoints.txt",
+          "   MYFIELD 46.50000 7.10000 A 1000 46.49000 7.09000 46.51000 7.11000\n");
+    const ToolReport report = Import();
+    ASSERT_TRUE(report.ok) << report.error;
+    const int mine = IndexOf(L"MYFIELD");
+    ASSERT_GE(mine, 0);
+    ASSERT_LT(mine, MaxRunways) << Listed(report);
+    EXPECT_EQ(WaypointTable.runwayLat1[mine], 46.49f);
+    EXPECT_NE(Listed(report).find("(1 your own; 997 airfields: 0 with surveyed runway ends, 99 "
+                                  "with laid ends, 898 without runway)"),
+              std::string::npos)
+        << Listed(report);
+}
+
 TEST_F(FlightWaypoints, AnImportThatBreaksARouteNamesItsFileAndLineAndFails) {
     std::filesystem::remove(PathOf("B1.txt"));
     std::filesystem::remove(PathOf("B9.txt"));

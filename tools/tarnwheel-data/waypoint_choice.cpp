@@ -42,9 +42,11 @@ bool Before(const Entry& a, const Entry& b) {
     return a.metres < b.metres;
 }
 
+// The fields of a waypoint line as the program's loader reads them: the
+// spaces before the name skipped, then one space between fields.
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
-    std::size_t at = 0;
+    std::size_t at = std::min(line.find_first_not_of(' '), line.size());
     while (at < line.size()) {
         const std::size_t space = std::min(line.find(' ', at), line.size());
         fields.push_back(line.substr(at, space - at));
