@@ -166,9 +166,8 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     // would write.
     if (!options.dryRun) {
         std::string kept;
-        if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
-            !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
-                         &report->error)) {
+        if (!ReplaceDataAndState(path, contents, JoinPath(options.directory, SourceStateFile),
+                                 SourceStateText(state), &kept, &report->error)) {
             report->ok = false;
             return;
         }

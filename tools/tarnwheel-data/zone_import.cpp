@@ -142,9 +142,9 @@ bool WriteZoneFile(const std::string& path, const std::vector<std::string>& pilo
         vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
     }
     std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
-        !ReplaceFile(JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
-                     stateText, &report->error)) {
+    if (!ReplaceDataAndState(path, contents,
+                             JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
+                             stateText, &kept, &report->error)) {
         return false;
     }
     if (!kept.empty()) {
