@@ -255,6 +255,14 @@ const Case Cases[] = {
      "{IN}: binary data at byte 0, not a zone file\n"},
     {"check UTF-16", "data", "check {DIR}", "B1.txt", Place::Fixture, "waypoints-utf16le.cup", 2,
      "{IN}: UTF-16 text, which the program does not read; save it as UTF-8\n"},
+    // The directory's own files the imports read, a directory in their place.
+    {"cup over a directory for sources.txt", "data", "import-cup {FIX}/alps.cup --dir {DIR}",
+     "sources.txt", Place::Directory, "", 2, "{IN}: a directory\n"},
+    {"cup over a directory for waypoints.txt", "data", "import-cup {FIX}/alps.cup --dir {DIR}",
+     "waypoints.txt", Place::Directory, "", 2, "{IN}: a directory\n"},
+    {"openair over a directory for zones.txt", "data",
+     "import-openair {FIX}/alps-airspace.txt --dir {DIR}", "zones.txt", Place::Directory, "", 2,
+     "{IN}: a directory\n"},
     {"check directory", "data", "check {DIR}", "port.txt", Place::Directory, "", 2,
      "{IN}: a directory\n"},
     // tarnwheel-gps's recordings.

@@ -8,7 +8,11 @@
 #include "waypoint_import.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -71,6 +75,32 @@ TEST_F(FlightWaypoints, RoutePointsStayWhateverTheRadiusOrKinds) {
         << listed;
 }
 
+TEST_F(FlightWaypoints, ARouteGivenByItsNameInTheDirectoryIsKeptAndChecked) {
+    // R.txt is no B*.txt: given with --route, it is found in the directory
+    // and counts as the directory's routes do.
+    Write("R.txt", "AF0\nTURN1\nAF10\n");
+    options.routes = {"R.txt"};
+    options.radiusNm = 5.0;
+    options.kinds = {"landable"};
+    ToolReport report = Import();
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_GE(IndexOf(L"TURN1"), 0) << Listed(report);
+    EXPECT_EQ(Listed(report).find("left out by --kinds"), std::string::npos) << Listed(report);
+
+    // The source drops TURN1: the route is named with its line, and the
+    // import fails.
+    std::string cup = Read("fields.cup");
+    cup.erase(cup.find("\"Turn\""),
+              cup.find('\n', cup.find("\"Turn\"")) + 1 - cup.find("\"Turn\""));
+    Write("fields.cup", cup);
+    report = Import();
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "a route no longer holds after the import");
+    ASSERT_EQ(report.warnings.size(), 1u) << Listed(report);
+    EXPECT_EQ(report.warnings[0], "R.txt line 2: \"TURN1\" is no longer in waypoints.txt: the "
+                                  "route fails with \"Route error\"");
+}
+
 TEST_F(FlightWaypoints, PastTheCapacityRoutePointsStayAndRunwaysGoAlongTheRoute) {
     const ToolReport report = Import();
     ASSERT_TRUE(report.ok) << report.error;
@@ -108,7 +138,6 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     options.routes.clear();
     options.radiusNm = 1.0;
     const ToolReport report = Import();
-    ASSERT_TRUE(report.ok) << report.error;
     const std::string listed = Listed(report);
     EXPECT_NE(listed.find("route B1.txt: 2 points"), std::string::npos) << listed;
     EXPECT_NE(listed.find("route B9.txt: 2 points"), std::string::npos) << listed;
@@ -117,10 +146,57 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     EXPECT_EQ(WaypointTable.count, 1000);
     EXPECT_EQ(IndexOf(L"TURN1"), -1);
     EXPECT_NE(listed.find("1 waypoint left out beyond --radius 1 NM"), std::string::npos) << listed;
-    // Those that did not fit lie along B9: a warning, which no option hides.
-    ASSERT_EQ(report.warnings.size(), 1u) << listed;
+    // Those that did not fit lie along B9: counted and each named in
+    // warnings, which no option hides, and the import fails though it
+    // writes the file.
+    ASSERT_EQ(report.warnings.size(), 102u) << listed;
     EXPECT_EQ(report.warnings[0],
               "101 waypoints within 20 NM of the route left out, the program holds 1000");
+    // Each one named by its line and its name, none of them written.
+    std::set<std::string> named;
+    for (std::size_t k = 1; k < report.warnings.size(); ++k) {
+        const std::string& warning = report.warnings[k];
+        const std::size_t quote = warning.find('"');
+        ASSERT_EQ(warning.rfind("fields.cup line ", 0), 0u) << warning;
+        ASSERT_NE(quote, std::string::npos) << warning;
+        const std::string name =
+            warning.substr(quote + 1, warning.find('"', quote + 1) - quote - 1);
+        EXPECT_EQ(std::stoi(warning.substr(16)), std::stoi(name.substr(2)) + 2) << warning;
+        EXPECT_EQ(warning.substr(warning.find('"', quote + 1)),
+                  "\", 0 NM from the route: left out, the program holds 1000");
+        EXPECT_EQ(IndexOf(std::wstring(name.begin(), name.end()).c_str()), -1) << warning;
+        named.insert(name);
+    }
+    EXPECT_EQ(named.size(), 101u);
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, "written, but 101 waypoints within 20 NM of the route left out");
+    EXPECT_EQ(ExitStatusOf(report), 1);
+    // Printed, at most 20 of them by name and the rest counted.
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* err = open_memstream(&text, &size);
+    PrintReport(report, ReportDetail::Quiet, stdout, err);
+    std::fclose(err);
+    const std::string printed(text, size);
+    std::free(text);
+    EXPECT_NE(printed.find("warning: ... and 81 more like this\n"), std::string::npos) << printed;
+}
+
+TEST_F(FlightWaypoints, YourRunwayKeepsItsSlotWhateverSpacesLead) {
+    // The program skips the spaces before a name: this runway is drawn, and
+    // the 1100 airfields with runways must leave it a slot.
+    Write("waypoints.txt",
+          "   MYFIELD 46.50000 7.10000 A 1000 46.49000 7.09000 46.51000 7.11000\n");
+    const ToolReport report = Import();
+    ASSERT_TRUE(report.ok) << report.error;
+    const int mine = IndexOf(L"MYFIELD");
+    ASSERT_GE(mine, 0);
+    ASSERT_LT(mine, MaxRunways) << Listed(report);
+    EXPECT_EQ(WaypointTable.runwayLat1[mine], 46.49f);
+    EXPECT_NE(Listed(report).find("(1 your own; 997 airfields: 0 with surveyed runway ends, 99 "
+                                  "with laid ends, 898 without runway)"),
+              std::string::npos)
+        << Listed(report);
 }
 
 TEST_F(FlightWaypoints, AnImportThatBreaksARouteNamesItsFileAndLineAndFails) {

@@ -61,6 +61,34 @@ TEST_F(ToolWrites, APlantedLinkRedirectsNothingAndTheModeStays) {
                                                  "waypoints.txt.new"}));
 }
 
+TEST_F(ToolWrites, AnImportWhoseStateCannotBeWrittenLeavesTheDataFileAsItWas) {
+    // A link to nowhere where the import state goes: nothing may be written.
+    const std::string tool = std::string(DATA_TOOL_EXECUTABLE);
+    const struct {
+        const char* command;
+        const char* dataFile;
+    } imports[] = {
+        {"import-cup", "waypoints.txt"},
+        {"import-openair", "zones.txt"},
+    };
+    const std::string inputs[] = {FixturePath("alps.cup"), FixturePath("alps-airspace.txt")};
+    for (std::size_t k = 0; k < std::size(imports); ++k) {
+        const std::string dataFile = imports[k].dataFile;
+        Write(dataFile, "MINE 46.5 7.25 R\n");
+        std::filesystem::remove(PathOf("sources.txt"));
+        std::filesystem::create_symlink(PathOf("gone/sources.txt"), PathOf("sources.txt"));
+        const ProgramOutput run =
+            RunDataTool(std::string(imports[k].command) + " " + inputs[k] + " --dir " + directory);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write " + PathOf("sources.txt")), std::string::npos)
+            << run.output;
+        EXPECT_EQ(Read(dataFile), "MINE 46.5 7.25 R\n") << dataFile;
+        // No backup, no temporary file.
+        EXPECT_EQ(Names(), (std::vector<std::string>{"sources.txt", dataFile})) << dataFile;
+        std::filesystem::remove(PathOf(dataFile));
+    }
+}
+
 TEST_F(ToolWrites, ExportRefusesTheRecordingUnderAnotherName) {
     Write("raw-data.txt", "$GPGGA,120000,4629.100,N,00715.000,E,1,08,0.9,1000.0,M,,,,*29\r\n");
     const std::string recording = Read("raw-data.txt");

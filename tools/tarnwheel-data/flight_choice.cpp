@@ -33,6 +33,10 @@ std::vector<std::string> DirectoryRouteFiles(const std::string& directory) {
     return names;
 }
 
+std::string GivenRoutePath(const std::string& directory, const std::string& file) {
+    return file.find('/') == std::string::npos ? JoinPath(directory, file) : file;
+}
+
 namespace {
 
 // The point a route name gives: the first waypoint of that name, as the
@@ -58,10 +62,8 @@ bool PointOfName(const wchar_t* name, const std::map<std::string, GeoPoint>& off
 // with the reason, when the program would fly nothing with it.
 bool ReadRoute(const FlightRequest& request, const std::string& file, FlightRoute* route,
                std::string* why) {
-    const std::string given =
-        file.find('/') == std::string::npos ? JoinPath(request.directory, file) : file;
     char resolved[PATH_MAX];
-    if (realpath(given.c_str(), resolved) == nullptr) {
+    if (realpath(GivenRoutePath(request.directory, file).c_str(), resolved) == nullptr) {
         *why = "no such file";
         return false;
     }

@@ -43,6 +43,10 @@ struct FlightChoice {
 // The route files of the directory, B*.txt, in name order.
 std::vector<std::string> DirectoryRouteFiles(const std::string& directory);
 
+// The path of a route given with --route: a name without '/' is a file of
+// the directory, anything else a path as given.
+std::string GivenRoutePath(const std::string& directory, const std::string& file);
+
 // Reads the routes (and waypoints.txt, then the offered points, to resolve
 // them) and settles the
 // centre: --centre, else the middle of the directory's waypoints, else the

@@ -3,15 +3,18 @@
 #include "app/main_window.h"
 #include "app/program_directory.h"
 #include "input_start.h"
+#include "platform/regular_file.h"
 #include "platform/win_crt.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +48,52 @@ bool ModulePathIn(const std::string& directory, wchar_t (&modulePath)[ModulePath
     return PlatformPathFromPosix(module.c_str(), modulePath, ModulePathCapacity);
 }
 
+enum class FileRead { Read, Absent, Failed };
+
+// Reads the whole file without exceptions. Opened only when it is a
+// regular file: a FIFO in its place would wait for a writer, and a
+// directory reads nothing but an error.
+FileRead ReadFileOf(const std::string& path, std::string* contents, std::string* why) {
+    contents->clear();
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY | O_NOCTTY);
+    if (fd < 0) {
+        const int opened = errno;
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                return FileRead::Absent;
+            }
+            *why = path + ": cannot be read: " + std::strerror(errno);
+        } else if (S_ISDIR(info.st_mode)) {
+            *why = path + ": a directory";
+        } else if (!S_ISREG(info.st_mode)) {
+            *why = path + ": not a regular file";
+        } else {
+            *why = path + ": cannot be read: " + std::strerror(opened);
+        }
+        return FileRead::Failed;
+    }
+    char piece[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            *why = path + ": cannot be read: " + std::strerror(errno);
+            close(fd);
+            contents->clear();
+            return FileRead::Failed;
+        }
+        if (got == 0) {
+            break;
+        }
+        contents->append(piece, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return FileRead::Read;
+}
+
 } // namespace
 
 bool FitsTheProgram(const std::string& directory) {
@@ -73,12 +122,12 @@ bool UseProgramDirectory(const std::string& directory, std::string* error) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* contents) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    contents->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    std::string why;
+    return ReadFileOf(path, contents, &why) == FileRead::Read;
+}
+
+bool ReadFileIfPresent(const std::string& path, std::string* contents, std::string* error) {
+    return ReadFileOf(path, contents, error) != FileRead::Failed;
 }
 
 int CharacterCount(const std::string& text) {

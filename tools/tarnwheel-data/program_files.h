@@ -17,8 +17,14 @@ bool FitsTheProgram(const std::string& directory);
 // The one line that says a directory's path is too long for the program.
 std::string TooLongForTheProgram(const std::string& directory);
 
-// The whole file, or false when it cannot be read.
+// The whole file, or false when it cannot be read (there is none, or what
+// stands there is not a regular file or fails to read).
 bool ReadWholeFile(const std::string& path, std::string* contents);
+// The whole of a file the tool keeps: true, *contents empty, when there is
+// none; false, with one line in *error ("PATH: a directory", "PATH: not a
+// regular file", "PATH: cannot be read: REASON"), when something stands
+// there that cannot be read.
+bool ReadFileIfPresent(const std::string& path, std::string* contents, std::string* error);
 
 // Characters of UTF-8 text as the loaders count them: a byte that is not
 // part of valid UTF-8 counts as one character, as it reads.

@@ -77,13 +77,19 @@ void AddReferences(const std::string& path, const std::string& label,
 std::vector<RouteReference> RouteReferences(const std::string& directory,
                                             const std::vector<std::string>& given) {
     std::vector<RouteReference> references;
-    for (const std::string& name : DirectoryRouteFiles(directory)) {
-        AddReferences(JoinPath(directory, name), name, &references);
-    }
-    for (const std::string& file : given) {
-        if (file.find('/') != std::string::npos) {
-            AddReferences(file, file, &references);
+    std::set<std::string> read; // each file once, however it is named
+    const auto add = [&](const std::string& path, const std::string& label) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) != nullptr && read.insert(resolved).second) {
+            AddReferences(path, label, &references);
         }
+    };
+    for (const std::string& name : DirectoryRouteFiles(directory)) {
+        add(JoinPath(directory, name), name);
+    }
+    // The given ones resolved as the flight is chosen by them.
+    for (const std::string& file : given) {
+        add(GivenRoutePath(directory, file), file);
     }
     return references;
 }

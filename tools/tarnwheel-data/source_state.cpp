@@ -36,12 +36,17 @@ std::string SourceNameOf(const std::string& path) {
     return name;
 }
 
-bool ReadSourceState(const std::string& directory, SourceState* state, std::string* error) {
+bool ReadSourceState(const std::string& directory, SourceState* state, std::string* error,
+                     bool* unreadable) {
     state->records.clear();
     const std::string path = JoinPath(directory, SourceStateFile);
     std::string text;
-    if (!ReadWholeFile(path, &text)) {
-        return true;
+    const bool read = ReadFileIfPresent(path, &text, error);
+    if (unreadable != nullptr) {
+        *unreadable = !read;
+    }
+    if (!read) {
+        return false;
     }
     int number = 0;
     for (const std::string& line : LinesOf(text)) {

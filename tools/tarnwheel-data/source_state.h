@@ -36,8 +36,11 @@ struct SourceState {
 std::string SourceNameOf(const std::string& path);
 
 // Reads directory/sources.txt; a missing file is an empty state. False, with
-// the reason in *error, when it cannot be read as one.
-bool ReadSourceState(const std::string& directory, SourceState* state, std::string* error);
+// the reason in *error, when it cannot be read as one; *unreadable (when
+// given) then tells whether the file could not be read at all (a directory
+// in its place) rather than holding a line that is not the state's.
+bool ReadSourceState(const std::string& directory, SourceState* state, std::string* error,
+                     bool* unreadable = nullptr);
 std::string SourceStateText(const SourceState& state);
 
 // The record of a source for a data file, added when there is none.

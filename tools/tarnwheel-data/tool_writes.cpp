@@ -134,6 +134,70 @@ bool ReplaceDataFile(const std::string& path, const std::string& contents, std::
 }
 
 namespace {
+
+// Opens the rewrite of path and writes the whole text into it; false, with
+// the reason, and nothing left behind when it cannot.
+bool WriteReplacement(FileReplacement* replacement, const std::string& path,
+                      const std::string& text, std::string* error) {
+    int errorNumber = 0;
+    if (!OpenFileReplacement(replacement, path.c_str(), &errorNumber)) {
+        *error = WriteError(path, errorNumber);
+        return false;
+    }
+    if (!WriteFileReplacement(replacement, text.data(), text.size(), &errorNumber)) {
+        AbandonFileReplacement(replacement);
+        *error = WriteError(path, errorNumber);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReplaceDataAndState(const std::string& path, const std::string& contents,
+                         const std::string& statePath, const std::string& stateText,
+                         std::string* kept, std::string* error) {
+    kept->clear();
+    if (!HasDataLine(contents)) {
+        *error = "nothing to write into " + path + ": it is left as it was";
+        return false;
+    }
+    FileReplacement data;
+    FileReplacement state;
+    if (!WriteReplacement(&data, path, contents, error)) {
+        return false;
+    }
+    if (!WriteReplacement(&state, statePath, stateText, error)) {
+        AbandonFileReplacement(&data);
+        return false;
+    }
+    if (FileHasDataLine(path)) {
+        if (!CopyFile(path, path + ".bak", error)) {
+            AbandonFileReplacement(&data);
+            AbandonFileReplacement(&state);
+            return false;
+        }
+        *kept = path + ".bak";
+    }
+    // The data file goes in place first. Should the state then fail, a
+    // later import takes the lines it does not know for the pilot's own and
+    // keeps them: nothing goes missing. The other way round, it would take
+    // the lines new in this import, absent from the old data file, for ones
+    // the pilot deleted, and leave them out.
+    int errorNumber = 0;
+    if (!CommitFileReplacement(&data, &errorNumber)) {
+        AbandonFileReplacement(&state);
+        *error = WriteError(path, errorNumber);
+        return false;
+    }
+    if (!CommitFileReplacement(&state, &errorNumber)) {
+        *error = WriteError(statePath, errorNumber);
+        return false;
+    }
+    return true;
+}
+
+namespace {
 constexpr std::size_t StreamedBlock = 64 * 1024;
 } // namespace
 

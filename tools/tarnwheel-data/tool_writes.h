@@ -21,6 +21,15 @@ bool ReplaceFile(const std::string& path, const std::string& contents, std::stri
 bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
                      std::string* error);
 
+// Replaces a data file and the import state beside it as one: both are
+// written whole to their temporary files first, the data file's old
+// contents kept as ReplaceDataFile keeps them, and only then are both put
+// in place. False, with the reason in *error, when either cannot be
+// written; before the commits both stay as they were.
+bool ReplaceDataAndState(const std::string& path, const std::string& contents,
+                         const std::string& statePath, const std::string& stateText,
+                         std::string* kept, std::string* error);
+
 // A file written in pieces through the same rewrite, for what is too long to
 // hold (an export of every recorded flight): nothing of it shows under its
 // name before Commit, and a failure, or no Commit, leaves the old file.

@@ -1,6 +1,7 @@
 #include "waypoint_choice.h"
 
 #include "counted.h"
+#include "input_quote.h"
 #include "navdb/waypoint_file.h"
 #include "program_files.h"
 
@@ -41,9 +42,11 @@ bool Before(const Entry& a, const Entry& b) {
     return a.metres < b.metres;
 }
 
+// The fields of a waypoint line as the program's loader reads them: the
+// spaces before the name skipped, then one space between fields.
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
-    std::size_t at = 0;
+    std::size_t at = std::min(line.find_first_not_of(' '), line.size());
     while (at < line.size()) {
         const std::size_t space = std::min(line.find(' ', at), line.size());
         fields.push_back(line.substr(at, space - at));
@@ -89,6 +92,18 @@ void RestoreRunway(const std::string& runway, ImportedWaypoint* waypoint) {
 bool HasRunway(const std::string& line) {
     const std::vector<std::string> fields = Fields(line);
     return fields.size() >= 9 && fields[3] == "A";
+}
+
+// Where a waypoint left out comes from: its source's file and line and the
+// name it gives there, or the line another source wrote into waypoints.txt.
+std::string LeftOutLabel(const Entry& entry, const std::string& source,
+                         const std::vector<SourceRecord>& records) {
+    if (entry.record >= 0) {
+        return "waypoints.txt " + QuoteInput(entry.waypoint.name) + " (from " +
+               records[static_cast<std::size_t>(entry.record)].source + ")";
+    }
+    return (entry.waypoint.file.empty() ? source : entry.waypoint.file) + " line " +
+           std::to_string(entry.waypoint.line) + " " + QuoteInput(entry.waypoint.given);
 }
 
 // Names: other sources keep theirs, the imported take their last ones
@@ -352,15 +367,23 @@ WaypointFilePlan PlanWaypointFile(const std::vector<ImportedWaypoint>& offered,
             text += "; " + std::to_string(fromOthers) + " of them from other sources";
         }
         report->summaries.push_back(text);
-        // Whatever of them lies along the route, the pilot must hear of.
-        std::size_t near = 0;
+        // Whatever of them lies along the route, the pilot must hear of:
+        // counted, and each named.
+        std::vector<std::string> named;
         for (std::size_t k = static_cast<std::size_t>(room); k < pool.size(); ++k) {
-            near += InCorridor(flight, pool[k].metres) ? 1 : 0;
+            if (InCorridor(flight, pool[k].metres)) {
+                named.push_back(LeftOutLabel(pool[k], source, state->records) + ", " +
+                                NmText(pool[k].metres / MetresPerNauticalMile) +
+                                " from the route: left out, the program holds " +
+                                std::to_string(MaxWaypoints));
+            }
         }
-        if (near > 0) {
+        if (!named.empty()) {
             report->warnings.push_back(
-                Counted(near, "waypoint") + " within " + NmText(flight.corridorNm) +
+                Counted(named.size(), "waypoint") + " within " + NmText(flight.corridorNm) +
                 " of the route left out, the program holds " + std::to_string(MaxWaypoints));
+            report->warnings.insert(report->warnings.end(), named.begin(), named.end());
+            plan.corridorLeftOut = static_cast<int>(named.size());
         }
         pool.resize(static_cast<std::size_t>(room));
     }

@@ -26,6 +26,7 @@ struct WaypointFilePlan {
     std::vector<std::string> lines;        // after the header, each with its line feed
     std::vector<ImportedWaypoint> written; // every imported waypoint written, in file order
     int entries = 0;                       // data lines written, the pilot's included
+    int corridorLeftOut = 0; // within the corridor of a route, left out for room (each named)
 };
 
 // Plans waypoints.txt for an import of offered (ids assigned) from source;

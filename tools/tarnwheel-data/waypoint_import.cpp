@@ -99,9 +99,13 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
         return;
     }
     AssignIds(&offered);
+    // A file of the directory's that cannot be read (a directory in its
+    // place) is refused as an input would be: one line, nothing written.
     SourceState state;
-    if (!ReadSourceState(options.directory, &state, &report->error)) {
+    bool unreadable = false;
+    if (!ReadSourceState(options.directory, &state, &report->error, &unreadable)) {
         report->ok = false;
+        report->refused = unreadable;
         return;
     }
     const std::string source = SourceNameOf(options.input);
@@ -132,7 +136,11 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     }
     const std::string path = JoinPath(options.directory, "waypoints.txt");
     std::string old;
-    ReadWholeFile(path, &old);
+    if (!ReadFileIfPresent(path, &old, &report->error)) {
+        report->ok = false;
+        report->refused = true;
+        return;
+    }
     if (old == NewWaypointsFileText) {
         old.clear(); // the comments of a new directory give way to the import's
     }
@@ -158,9 +166,8 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     // would write.
     if (!options.dryRun) {
         std::string kept;
-        if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
-            !ReplaceFile(JoinPath(options.directory, SourceStateFile), SourceStateText(state),
-                         &report->error)) {
+        if (!ReplaceDataAndState(path, contents, JoinPath(options.directory, SourceStateFile),
+                                 SourceStateText(state), &kept, &report->error)) {
             report->ok = false;
             return;
         }
@@ -200,6 +207,13 @@ void WriteWaypoints(std::vector<ImportedWaypoint> offered, const ImportOptions& 
     if (options.dryRun) {
         report->summaries.push_back("dry run: nothing written, " + path + " and " +
                                     SourceStateFile + " are as they were");
+    }
+    // A waypoint the flight passes that did not fit: find out on the ground.
+    if (plan.corridorLeftOut > 0 && report->ok) {
+        report->ok = false;
+        report->error = std::string(options.dryRun ? "would be written" : "written") + ", but " +
+                        Counted(static_cast<std::size_t>(plan.corridorLeftOut), "waypoint") +
+                        " within " + NmText(flight.corridorNm) + " of the route left out";
     }
 }
 

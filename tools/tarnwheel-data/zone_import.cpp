@@ -142,9 +142,9 @@ bool WriteZoneFile(const std::string& path, const std::vector<std::string>& pilo
         vertexCounts.push_back(static_cast<int>(candidate.line.vertices.size()));
     }
     std::string kept;
-    if (!ReplaceDataFile(path, contents, &kept, &report->error) ||
-        !ReplaceFile(JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
-                     stateText, &report->error)) {
+    if (!ReplaceDataAndState(path, contents,
+                             JoinPath(path.substr(0, path.find_last_of('/') + 1), SourceStateFile),
+                             stateText, &kept, &report->error)) {
         return false;
     }
     if (!kept.empty()) {
@@ -264,8 +264,10 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
 
     // What other files' imports and the pilot wrote into zones.txt stays.
     SourceState state;
-    if (!ReadSourceState(options.directory, &state, &report.error)) {
+    bool unreadable = false;
+    if (!ReadSourceState(options.directory, &state, &report.error, &unreadable)) {
         report.ok = false;
+        report.refused = unreadable;
         return report;
     }
     std::vector<std::string> sources;
@@ -274,7 +276,11 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     }
     const std::string path = JoinPath(options.directory, "zones.txt");
     std::string old;
-    ReadWholeFile(path, &old);
+    if (!ReadFileIfPresent(path, &old, &report.error)) {
+        report.ok = false;
+        report.refused = true;
+        return report;
+    }
     if (old == NewZonesFileText) {
         old.clear(); // the comments of a new directory give way to the import's
     }
