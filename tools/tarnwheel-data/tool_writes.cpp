@@ -117,22 +117,6 @@ bool ReplaceFile(const std::string& path, const std::string& contents, std::stri
     return true;
 }
 
-bool ReplaceDataFile(const std::string& path, const std::string& contents, std::string* kept,
-                     std::string* error) {
-    kept->clear();
-    if (!HasDataLine(contents)) {
-        *error = "nothing to write into " + path + ": it is left as it was";
-        return false;
-    }
-    if (FileHasDataLine(path)) {
-        if (!CopyFile(path, path + ".bak", error)) {
-            return false;
-        }
-        *kept = path + ".bak";
-    }
-    return ReplaceFile(path, contents, error);
-}
-
 namespace {
 
 // Opens the rewrite of path and writes the whole text into it; false, with
@@ -192,85 +176,6 @@ bool ReplaceDataAndState(const std::string& path, const std::string& contents,
     }
     if (!CommitFileReplacement(&state, &errorNumber)) {
         *error = WriteError(statePath, errorNumber);
-        return false;
-    }
-    return true;
-}
-
-namespace {
-constexpr std::size_t StreamedBlock = 64 * 1024;
-} // namespace
-
-StreamedFile::~StreamedFile() {
-    if (open_ && !toStandardOutput_) {
-        AbandonFileReplacement(&replacement_);
-    }
-}
-
-bool StreamedFile::Open(const std::string& path, std::string* error) {
-    path_ = path;
-    errorNumber_ = 0;
-    buffer_.clear();
-    toStandardOutput_ = path == "-";
-    if (toStandardOutput_) {
-        open_ = true;
-        return true;
-    }
-    if (!OpenFileReplacement(&replacement_, path.c_str(), &errorNumber_)) {
-        *error = WriteError(path, errorNumber_);
-        return false;
-    }
-    open_ = true;
-    return true;
-}
-
-bool StreamedFile::Flush() {
-    if (toStandardOutput_) {
-        if (errorNumber_ == 0 && !buffer_.empty() &&
-            (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() ||
-             std::fflush(stdout) != 0)) {
-            errorNumber_ = errno != 0 ? errno : EIO;
-        }
-        buffer_.clear();
-        return errorNumber_ == 0;
-    }
-    if (errorNumber_ == 0 && !buffer_.empty() &&
-        !WriteFileReplacement(&replacement_, buffer_.data(), buffer_.size(), &errorNumber_) &&
-        errorNumber_ == 0) {
-        errorNumber_ = EIO;
-    }
-    buffer_.clear();
-    return errorNumber_ == 0;
-}
-
-bool StreamedFile::Write(const char* bytes, std::size_t size) {
-    if (!open_ || errorNumber_ != 0) {
-        return false;
-    }
-    buffer_.append(bytes, size);
-    return buffer_.size() < StreamedBlock || Flush();
-}
-
-bool StreamedFile::Commit(std::string* error) {
-    if (!open_) {
-        *error = WriteError(path_, EBADF);
-        return false;
-    }
-    const bool flushed = Flush();
-    open_ = false;
-    if (toStandardOutput_) {
-        if (!flushed) {
-            *error = WriteError("standard output", errorNumber_);
-        }
-        return flushed;
-    }
-    if (!flushed) {
-        AbandonFileReplacement(&replacement_);
-        *error = WriteError(path_, errorNumber_);
-        return false;
-    }
-    if (!CommitFileReplacement(&replacement_, &errorNumber_)) {
-        *error = WriteError(path_, errorNumber_);
         return false;
     }
     return true;
