@@ -20,11 +20,6 @@ const char* const AirportTypes[] = {"small_airport", "medium_airport", "large_ai
 
 const char* const NavaidTypes[] = {"VOR", "VOR-DME", "VORTAC", "NDB", "NDB-DME", "DME", "TACAN"};
 
-bool Position(const std::string& latitude, const std::string& longitude, GeoPoint* point) {
-    return CsvNumber(latitude, &point->latitude) && CsvNumber(longitude, &point->longitude) &&
-           std::fabs(point->latitude) <= 90.0 && std::fabs(point->longitude) <= 180.0;
-}
-
 std::string Listed(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) {
@@ -91,7 +86,7 @@ bool AirportWaypoints(InputLines& lines, const std::string& path,
             return true;
         }
         ImportedWaypoint waypoint{};
-        if (f[0].empty() || !Position(f[2], f[3], &waypoint.position)) {
+        if (f[0].empty() || !CsvPosition(f[2], f[3], &waypoint.position)) {
             ++counts->unreadable;
             LeaveOut(left, path, record.line, Unreadable("airport", f[0], f[2], f[3]));
             return true;
@@ -136,7 +131,7 @@ bool NavaidWaypoints(InputLines& lines, const std::string& path,
             ++*others;
             return true;
         }
-        if (f[0].empty() || !Position(f[2], f[3], &waypoint.position)) {
+        if (f[0].empty() || !CsvPosition(f[2], f[3], &waypoint.position)) {
             ++*others;
             LeaveOut(left, path, record.line, Unreadable("beacon", f[0], f[2], f[3]));
             return true;

@@ -10,16 +10,7 @@ namespace {
 
 // The field trimmed and cut to MaxCsvFieldBytes, never inside a character.
 std::string Kept(const std::string& field) {
-    std::string text = Trimmed(field);
-    if (text.size() <= MaxCsvFieldBytes) {
-        return text;
-    }
-    std::size_t at = MaxCsvFieldBytes;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-        --at;
-    }
-    text.resize(at);
-    return text;
+    return CutAtCharacter(Trimmed(field), MaxCsvFieldBytes);
 }
 
 } // namespace
@@ -98,4 +89,9 @@ bool CsvNumber(const std::string& field, double* value) {
     char* end = nullptr;
     *value = std::strtod(field.c_str(), &end);
     return end == field.c_str() + field.size() && std::isfinite(*value);
+}
+
+bool CsvPosition(const std::string& latitude, const std::string& longitude, GeoPoint* point) {
+    return CsvNumber(latitude, &point->latitude) && CsvNumber(longitude, &point->longitude) &&
+           std::fabs(point->latitude) <= 90.0 && std::fabs(point->longitude) <= 180.0;
 }

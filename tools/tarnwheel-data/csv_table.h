@@ -5,6 +5,7 @@
 // never held: only the asked columns of the record at hand are.
 #pragma once
 
+#include "geodesy.h"
 #include "input_lines.h"
 
 #include <cstddef>
@@ -34,3 +35,7 @@ bool ReadCsvTable(const std::vector<std::string>& lines, const std::vector<std::
 
 // A field as a decimal number: false when empty or not wholly a number.
 bool CsvNumber(const std::string& field, double* value);
+
+// A position from its latitude and longitude fields in degrees: false when
+// either is no number or it lies off the globe.
+bool CsvPosition(const std::string& latitude, const std::string& longitude, GeoPoint* point);

@@ -11,17 +11,6 @@
 namespace {
 
 // The name cut to MaxCupNameBytes, at the start of a character.
-std::string KeptName(const std::string& text) {
-    if (text.size() <= MaxCupNameBytes) {
-        return text;
-    }
-    std::size_t at = MaxCupNameBytes;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-        --at;
-    }
-    return text.substr(0, at);
-}
-
 // A whole decimal number, nothing before or after it.
 bool ParseNumber(const std::string& text, double* value) {
     if (text.empty()) {
@@ -238,8 +227,8 @@ CupFile ReadCup(InputLines& lines) {
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         CupWaypoint point{};
         point.line = lineNumber;
-        point.name = KeptName(FieldAt(fields, columns.at[Name]));
-        point.code = KeptName(FieldAt(fields, columns.at[Code]));
+        point.name = CutAtCharacter(FieldAt(fields, columns.at[Name]), MaxCupNameBytes);
+        point.code = CutAtCharacter(FieldAt(fields, columns.at[Code]), MaxCupNameBytes);
         const std::string label = QuoteInput(point.name.empty() ? point.code : point.name);
         if (!ParseCupLatitude(FieldAt(fields, columns.at[Lat]), &point.position.latitude) ||
             !ParseCupLongitude(FieldAt(fields, columns.at[Lon]), &point.position.longitude)) {

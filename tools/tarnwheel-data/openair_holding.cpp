@@ -1,14 +1,9 @@
 #include "openair_holding.h"
 
+#include "text_fields.h"
+
 std::string KeptOpenAirName(const std::string& text) {
-    if (text.size() <= MaxOpenAirNameBytes) {
-        return text;
-    }
-    std::size_t at = MaxOpenAirNameBytes;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-        --at;
-    }
-    return text.substr(0, at);
+    return CutAtCharacter(text, MaxOpenAirNameBytes);
 }
 
 bool HoldOpenAir(std::vector<Airspace>& airspaces, OpenAirHolding* holding, InputLines& lines) {

@@ -25,11 +25,6 @@ long long ColumnOf(double longitude) {
     return ((column % columns) + columns) % columns;
 }
 
-bool Position(const std::string& latitude, const std::string& longitude, GeoPoint* point) {
-    return CsvNumber(latitude, &point->latitude) && CsvNumber(longitude, &point->longitude) &&
-           std::fabs(point->latitude) <= 90.0 && std::fabs(point->longitude) <= 180.0;
-}
-
 } // namespace
 
 bool ReadRunwayTable(InputLines& lines, RunwayTable* table, std::string* error) {
@@ -44,7 +39,7 @@ bool ReadRunwayTable(InputLines& lines, RunwayTable* table, std::string* error) 
             return true;
         }
         SurveyedRunway runway{};
-        if (!Position(f[4], f[5], &runway.end[0]) || !Position(f[7], f[8], &runway.end[1])) {
+        if (!CsvPosition(f[4], f[5], &runway.end[0]) || !CsvPosition(f[7], f[8], &runway.end[1])) {
             ++table->unsurveyed;
             return true;
         }

@@ -18,10 +18,6 @@ bool IsToolComment(const std::string& line) {
            (line.rfind("# ", 0) == 0 && line.find(OldHeaderMark) != std::string::npos);
 }
 
-bool IsDataLine(const std::string& line) {
-    return !line.empty() && line[0] != '#' && line.find_first_not_of(" \t\r") != std::string::npos;
-}
-
 } // namespace
 
 std::string SourceNameOf(const std::string& path) {

@@ -45,3 +45,18 @@ std::vector<std::string> LinesOf(const std::string& text) {
 std::string WithoutByteOrderMark(const std::string& text) {
     return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
 }
+
+std::string CutAtCharacter(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    std::size_t at = bytes;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    return text.substr(0, at);
+}
+
+bool IsDataLine(const std::string& line) {
+    return !line.empty() && line[0] != '#' && line.find_first_not_of(" \t\r") != std::string::npos;
+}

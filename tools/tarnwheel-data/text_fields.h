@@ -1,11 +1,16 @@
 // Small text helpers the file readers share.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // The text without white space at either end.
 std::string Trimmed(const std::string& text);
+// The text cut to at most bytes, at the start of a UTF-8 character.
+std::string CutAtCharacter(const std::string& text, std::size_t bytes);
+// Whether a line of a data file holds data: neither blank nor a comment.
+bool IsDataLine(const std::string& line);
 // The text in lower or upper case (ASCII letters only).
 std::string Lower(std::string text);
 std::string Upper(std::string text);

@@ -15,10 +15,6 @@
 
 namespace {
 
-bool IsDataLine(const std::string& line) {
-    return !line.empty() && line[0] != '#' && line.find_first_not_of(" \t\r") != std::string::npos;
-}
-
 bool HasDataLine(const std::string& text) {
     for (const std::string& line : LinesOf(text)) {
         if (IsDataLine(line)) {

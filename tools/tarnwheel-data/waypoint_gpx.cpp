@@ -1,12 +1,12 @@
 #include "waypoint_gpx.h"
 
+#include "geodesy.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamWriter>
 
 namespace {
-
-constexpr double MetresPerFoot = 0.3048;
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
