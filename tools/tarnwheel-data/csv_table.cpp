@@ -83,12 +83,7 @@ bool ReadCsvTable(const std::vector<std::string>& lines, const std::vector<std::
 }
 
 bool CsvNumber(const std::string& field, double* value) {
-    if (field.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    *value = std::strtod(field.c_str(), &end);
-    return end == field.c_str() + field.size() && std::isfinite(*value);
+    return ParseWholeNumber(field, value);
 }
 
 bool CsvPosition(const std::string& latitude, const std::string& longitude, GeoPoint* point) {

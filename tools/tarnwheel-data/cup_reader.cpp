@@ -11,16 +11,6 @@
 namespace {
 
 // The name cut to MaxCupNameBytes, at the start of a character.
-// A whole decimal number, nothing before or after it.
-bool ParseNumber(const std::string& text, double* value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    *value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && std::isfinite(*value);
-}
-
 // Degrees of `degreeDigits` digits, minutes with decimals, a hemisphere.
 bool ParseCupAngle(const std::string& text, std::size_t degreeDigits, char positive, char negative,
                    double limit, double* degrees) {
@@ -39,8 +29,8 @@ bool ParseCupAngle(const std::string& text, std::size_t degreeDigits, char posit
     }
     double whole = 0.0;
     double minutes = 0.0;
-    if (!ParseNumber(t.substr(0, degreeDigits), &whole) ||
-        !ParseNumber(t.substr(degreeDigits, t.size() - degreeDigits - 1), &minutes) ||
+    if (!ParseWholeNumber(t.substr(0, degreeDigits), &whole) ||
+        !ParseWholeNumber(t.substr(degreeDigits, t.size() - degreeDigits - 1), &minutes) ||
         minutes >= 60.0) {
         return false;
     }
@@ -60,7 +50,7 @@ bool ParseWithUnit(const std::string& text, const char* const* units, const doub
         const std::string unit = units[i];
         if (t.size() > unit.size() && t.compare(t.size() - unit.size(), unit.size(), unit) == 0) {
             double number = 0.0;
-            if (!ParseNumber(Trimmed(t.substr(0, t.size() - unit.size())), &number)) {
+            if (!ParseWholeNumber(Trimmed(t.substr(0, t.size() - unit.size())), &number)) {
                 return false;
             }
             *value = number * factors[i];
@@ -245,12 +235,12 @@ CupFile ReadCup(InputLines& lines) {
         double style = 0.0;
         // A style beyond what an int holds is no style (and its conversion
         // would be undefined): it stays 0, as an empty field does.
-        if (ParseNumber(FieldAt(fields, columns.at[Style]), &style) && style > -2147483649.0 &&
+        if (ParseWholeNumber(FieldAt(fields, columns.at[Style]), &style) && style > -2147483649.0 &&
             style < 2147483648.0) {
             point.style = static_cast<int>(style);
         }
         double direction = 0.0;
-        if (ParseNumber(FieldAt(fields, columns.at[RwDir]), &direction)) {
+        if (ParseWholeNumber(FieldAt(fields, columns.at[RwDir]), &direction)) {
             point.runwayDirection = direction;
         }
         if (!ParseCupLength(FieldAt(fields, columns.at[RwLen]), &point.runwayMetres)) {

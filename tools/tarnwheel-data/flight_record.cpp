@@ -104,12 +104,6 @@ bool ParseAngle(const std::string& text, const std::string& hemisphere, int degr
     return true;
 }
 
-bool ParseNumber(const std::string& text, double* value) {
-    char* end = nullptr;
-    *value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(*value);
-}
-
 long long DayOf(int year, int month, int day) {
     std::tm parts{};
     parts.tm_year = year - 1900;
@@ -134,7 +128,7 @@ void ReadSentence(const std::string& body, std::vector<NmeaEvent>* events) {
             std::atoi(f[6].c_str()) <= 0) {
             return;
         }
-        if (ParseNumber(f[9], &altitude)) {
+        if (ParseWholeNumber(f[9], &altitude)) {
             fix.altitudeMetres = altitude;
         }
         events->push_back(event);

@@ -94,4 +94,3 @@ bool GpxStream::Finish() {
     xml.writeEndDocument();
     return !writer_->device.Failed() && !xml.hasError();
 }
-

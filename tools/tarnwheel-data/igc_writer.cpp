@@ -55,4 +55,3 @@ std::string IgcFirstRecords(const FlightFix* first, const IgcHeader& header) {
     text += "HFGIDGLIDERID:" + header.gliderId + "\r\n";
     return text + "HFGPSRECEIVER:NMEA receiver, positions of the recorded GGA sentences\r\n";
 }
-

@@ -61,13 +61,7 @@ bool ParseAngle(const std::string& text, std::size_t* at, char positive, char ne
 }
 
 bool ParseNumber(const std::string& text, double* value) {
-    const std::string t = Trimmed(text);
-    if (t.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    *value = std::strtod(t.c_str(), &end);
-    return end != t.c_str() && *end == '\0' && std::isfinite(*value);
+    return ParseWholeNumber(Trimmed(text), value);
 }
 
 // The text before a comment mark.

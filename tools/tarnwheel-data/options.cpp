@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "text_fields.h"
+
 #include "airport_import.h"
 #include "waypoint_choice.h"
 #include "zone_export.h"
@@ -14,16 +16,11 @@
 
 namespace {
 
-bool ParseDouble(const std::string& text, double* value) {
-    char* end = nullptr;
-    *value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(*value);
-}
-
 bool ParseCentre(const std::string& text, GeoPoint* centre) {
     const std::size_t comma = text.find(',');
-    return comma != std::string::npos && ParseDouble(text.substr(0, comma), &centre->latitude) &&
-           ParseDouble(text.substr(comma + 1), &centre->longitude) &&
+    return comma != std::string::npos &&
+           ParseWholeNumber(text.substr(0, comma), &centre->latitude) &&
+           ParseWholeNumber(text.substr(comma + 1), &centre->longitude) &&
            std::fabs(centre->latitude) <= 90.0 && std::fabs(centre->longitude) <= 180.0;
 }
 
@@ -33,7 +30,7 @@ bool ParseAltitude(const std::string& text, double* feet) {
     if (text.size() > 2 && (text[0] == 'F' || text[0] == 'f') &&
         (text[1] == 'L' || text[1] == 'l')) {
         double level = 0.0;
-        if (!ParseDouble(text.substr(2), &level) || level <= 0.0) {
+        if (!ParseWholeNumber(text.substr(2), &level) || level <= 0.0) {
             return false;
         }
         *feet = level * 100.0;
@@ -44,7 +41,7 @@ bool ParseAltitude(const std::string& text, double* feet) {
         (number.substr(number.size() - 2) == "ft" || number.substr(number.size() - 2) == "FT")) {
         number.resize(number.size() - 2);
     }
-    return ParseDouble(number, feet) && *feet > 0.0;
+    return ParseWholeNumber(number, feet) && *feet > 0.0;
 }
 
 bool IsDate(const std::string& text) {
@@ -240,7 +237,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             options->import.centre = centre;
         } else if (argument == "--radius") {
             double radius = 0.0;
-            if (!ParseDouble(value, &radius) || radius <= 0.0) {
+            if (!ParseWholeNumber(value, &radius) || radius <= 0.0) {
                 *error = "--radius: a distance in nautical miles above 0";
                 return false;
             }
@@ -260,9 +257,9 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             const std::size_t comma = value.find(',');
             double low = 0.0;
             double high = 0.0;
-            if (!ParseDouble(value.substr(0, comma), &low) ||
+            if (!ParseWholeNumber(value.substr(0, comma), &low) ||
                 (comma != std::string::npos &&
-                 (!ParseDouble(value.substr(comma + 1), &high) || high < low))) {
+                 (!ParseWholeNumber(value.substr(comma + 1), &high) || high < low))) {
                 *error = "--ground: LOW[,HIGH], the lowest and highest ground elevation in feet";
                 return false;
             }
@@ -278,7 +275,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             options->import.routes.push_back(value);
         } else if (argument == "--corridor") {
             double corridor = 0.0;
-            if (!ParseDouble(value, &corridor) || corridor < 0.0) {
+            if (!ParseWholeNumber(value, &corridor) || corridor < 0.0) {
                 *error = "--corridor: a distance in nautical miles, 0 or more";
                 return false;
             }
@@ -322,7 +319,7 @@ bool ParseDataOptions(int argc, char** argv, DataOptions* options, std::string* 
             options->route = value;
         } else if (argument == "--size") {
             double size = 0.0;
-            if (!ParseDouble(value, &size) || size < 200 || size > 8000 ||
+            if (!ParseWholeNumber(value, &size) || size < 200 || size > 8000 ||
                 size != std::floor(size)) {
                 *error = "--size: the longer side in pixels, a whole number from 200 to 8000";
                 return false;

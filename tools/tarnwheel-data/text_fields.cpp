@@ -1,5 +1,9 @@
 #include "text_fields.h"
 
+#include <cstdlib>
+
+#include <cmath>
+
 #include <cctype>
 
 std::string Trimmed(const std::string& text) {
@@ -59,4 +63,13 @@ std::string CutAtCharacter(const std::string& text, std::size_t bytes) {
 
 bool IsDataLine(const std::string& line) {
     return !line.empty() && line[0] != '#' && line.find_first_not_of(" \t\r") != std::string::npos;
+}
+
+bool ParseWholeNumber(const std::string& text, double* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && end == text.c_str() + text.size() && std::isfinite(*value);
 }

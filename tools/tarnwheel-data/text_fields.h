@@ -9,6 +9,10 @@
 std::string Trimmed(const std::string& text);
 // The text cut to at most bytes, at the start of a UTF-8 character.
 std::string CutAtCharacter(const std::string& text, std::size_t bytes);
+// The whole text as a finite decimal number (leading blanks allowed, as by
+// strtod); false when it is empty, holds anything after the number, or is no
+// number, an infinity or NaN.
+bool ParseWholeNumber(const std::string& text, double* value);
 // Whether a line of a data file holds data: neither blank nor a comment.
 bool IsDataLine(const std::string& line);
 // The text in lower or upper case (ASCII letters only).

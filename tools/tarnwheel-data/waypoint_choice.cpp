@@ -1,5 +1,7 @@
 #include "waypoint_choice.h"
 
+#include "text_fields.h"
+
 #include "counted.h"
 #include "input_quote.h"
 #include "navdb/waypoint_file.h"
@@ -53,12 +55,6 @@ std::vector<std::string> Fields(const std::string& line) {
         at = space + 1;
     }
     return fields;
-}
-
-bool Number(const std::string& text, double* value) {
-    char* end = nullptr;
-    *value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
 }
 
 // The runway ends of an airfield written without them (see SourceEntry);
@@ -234,8 +230,8 @@ bool GroupOfName(const std::string& name, WaypointGroup* group) {
 bool ReadWrittenLine(const std::string& line, ImportedWaypoint* waypoint) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.size() < 4 || fields[3].size() != 1 ||
-        !Number(fields[1], &waypoint->position.latitude) ||
-        !Number(fields[2], &waypoint->position.longitude)) {
+        !ParseWholeNumber(fields[1], &waypoint->position.latitude) ||
+        !ParseWholeNumber(fields[2], &waypoint->position.longitude)) {
         return false;
     }
     waypoint->name = fields[0];
@@ -245,13 +241,13 @@ bool ReadWrittenLine(const std::string& line, ImportedWaypoint* waypoint) {
                       : waypoint->kind == 'V' ? WaypointGroup::Navaid
                                               : WaypointGroup::Turnpoint;
     double elevation = 0.0;
-    if (fields.size() >= 5 && Number(fields[4], &elevation)) {
+    if (fields.size() >= 5 && ParseWholeNumber(fields[4], &elevation)) {
         waypoint->elevationFeet = elevation;
     }
     double ends[4] = {0.0, 0.0, 0.0, 0.0};
     bool runway = fields.size() >= 9 && waypoint->kind == 'A';
     for (int k = 0; runway && k < 4; ++k) {
-        runway = Number(fields[static_cast<std::size_t>(5 + k)], &ends[k]);
+        runway = ParseWholeNumber(fields[static_cast<std::size_t>(5 + k)], &ends[k]);
     }
     if (runway) {
         waypoint->runwayFrom = RunwayEndsFrom::Surveyed; // as it stands: kept as written

@@ -1,5 +1,7 @@
 #include "zone_sources.h"
 
+#include "text_fields.h"
+
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -19,12 +21,6 @@ std::vector<std::string> SpaceFields(const std::string& line) {
     return fields;
 }
 
-bool Number(const std::string& text, double* value) {
-    char* end = nullptr;
-    *value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
-}
-
 } // namespace
 
 bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline) {
@@ -35,7 +31,8 @@ bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline) {
     }
     for (std::size_t k = FixedZoneFields; k < fields.size(); k += 2) {
         GeoPoint point{};
-        if (!Number(fields[k], &point.latitude) || !Number(fields[k + 1], &point.longitude)) {
+        if (!ParseWholeNumber(fields[k], &point.latitude) ||
+            !ParseWholeNumber(fields[k + 1], &point.longitude)) {
             return false;
         }
         outline->push_back(point);
