@@ -137,6 +137,35 @@ TEST(ZoneLines, RoundingIsMeasuredOnEveryVertex) {
     EXPECT_LT(RoundingMetres(vertices, 3), 0.01);
 }
 
+// Rounding that keeps each vertex within 50 m may still move an edge into
+// the zone: the fewest decimals are those that keep the zone inside. At 2
+// the north and south sides of this square would move 44 m inwards, at 3
+// as far.
+TEST(ZoneLines, RoundingNeverMovesAnEdgeIntoTheZone) {
+    const std::vector<GeoPoint> square = {
+        {47.9996, 10.9998}, {48.0504, 10.9998}, {48.0504, 11.0502}, {47.9996, 11.0502}};
+    ZoneLine line;
+    std::string why;
+    ASSERT_TRUE(MakeZoneLine(ZoneFields{"Square", "D", 'D', 0.0, 3000.0}, square, &line, &why))
+        << why;
+    EXPECT_EQ(line.decimals, 4);
+    EXPECT_EQ(line.text, "Square D - - D 0 3000 47.9996 10.9998 48.0504 10.9998 48.0504 11.0502 "
+                         "47.9996 11.0502\n");
+    EXPECT_LE(UncoveredMetres(square, line.vertices), CoverToleranceMetres);
+
+    // Read from the file's degrees, minutes and seconds, the same.
+    const std::vector<Airspace> read =
+        ReadOpenAir("AC D\nAN Square\nAL SFC\nAH 3000ft\nDP 47:59:58.56 N 010:59:59.28 E\n"
+                    "DP 48:03:01.44 N 010:59:59.28 E\nDP 48:03:01.44 N 011:03:00.72 E\n"
+                    "DP 47:59:58.56 N 011:03:00.72 E\n");
+    ASSERT_EQ(read.size(), 1u);
+    ZoneLine fromFile;
+    ASSERT_TRUE(
+        MakeZoneLine(ZoneFields{"Square", "D", 'D', 0.0, 3000.0}, read[0].outline, &fromFile, &why))
+        << why;
+    EXPECT_EQ(fromFile.text, line.text);
+}
+
 class OpenAirImport : public DataToolDirectory {
   protected:
     ToolReport Import(double groundFeet = 0.0) {
@@ -280,6 +309,43 @@ TEST_F(OpenAirImport, ArcsRunInTheirDirection) {
             // Only the two ends lie on the quarter's edges.
             EXPECT_LE(insideQuarter, 2) << Utf8Of(row.name);
             EXPECT_GE(beyond, 6) << Utf8Of(row.name);
+        }
+    }
+}
+
+// The chords between the points of an arc or a circle lie outside it, so
+// the outline holds the whole zone: each chord's middle at least the
+// radius from the centre.
+TEST(OpenAirArcs, ChordsNeverCutIntoTheArc) {
+    const std::string centre = "V X=46:30:00 N 007:30:00 E\n";
+    const std::vector<Airspace> airspaces =
+        ReadOpenAir("AC D\nAN Five\n" + centre + "DC 5\nAC D\nAN Twelve\n" + centre + "DC 12\n" +
+                    "AC D\nAN Quarter\n" + centre + "DA 12,0,90\nAC D\nAN Round The Other Way\n" +
+                    centre + "V D=-\nDA 5,10,280\nAC D\nAN By Its Ends\n" + centre +
+                    "DB 46:38:00 N 007:30:00 E,46:22:00 N 007:30:00 E\n");
+    ASSERT_EQ(airspaces.size(), 5u);
+    const GeoPoint middle{46.5, 7.5};
+    const struct {
+        double radiusMetres;
+        std::size_t chords; // the whole ring for a circle; an arc's, its closing chord left out
+    } rows[] = {
+        {5.0 * 1852.0, airspaces[0].outline.size()},
+        {12.0 * 1852.0, airspaces[1].outline.size()},
+        {12.0 * 1852.0, airspaces[2].outline.size() - 1},
+        {5.0 * 1852.0, airspaces[3].outline.size() - 1},
+        // The last point is the file's, on a radius of its own.
+        {DistanceMetres(middle, GeoPoint{46.0 + 38.0 / 60.0, 7.5}),
+         airspaces[4].outline.size() - 2},
+    };
+    for (std::size_t a = 0; a < airspaces.size(); ++a) {
+        const std::vector<GeoPoint>& outline = airspaces[a].outline;
+        ASSERT_GE(outline.size(), 12u) << airspaces[a].name;
+        for (std::size_t i = 0; i < rows[a].chords; ++i) {
+            const GeoPoint p = outline[i];
+            const GeoPoint q = outline[(i + 1) % outline.size()];
+            const GeoPoint half{(p.latitude + q.latitude) / 2.0, (p.longitude + q.longitude) / 2.0};
+            EXPECT_GE(DistanceMetres(middle, half), rows[a].radiusMetres - 0.01)
+                << airspaces[a].name << " chord " << i;
         }
     }
 }
@@ -440,7 +506,7 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
 }
 
 // The true boundary of a zone, sampled every 100 m: each sample lies inside
-// the zone as loaded or within 60 m of its edge.
+// the zone as loaded or within the cover's tolerance of its edge.
 double WorstUncovered(const ZoneRecord& zone, const std::vector<GeoPoint>& truth) {
     std::vector<GeoPoint> written;
     for (int v = 0; v < zone.vertexCount; ++v) {
@@ -496,14 +562,14 @@ TEST_F(OpenAirText, OutlinesContainTheirTrueBoundary) {
     ASSERT_TRUE(report.ok) << report.error;
     ASSERT_EQ(ZoneTable.count, 2);
     EXPECT_LE(ZoneTable.zone[0].vertexCount, 25);
-    EXPECT_LE(WorstUncovered(ZoneTable.zone[0], combTruth), 60.0);
+    EXPECT_LE(WorstUncovered(ZoneTable.zone[0], combTruth), CoverToleranceMetres);
 
     std::vector<GeoPoint> circleTruth;
     const GeoPoint centre{46.5, 7.5};
     for (int i = 0; i < 3600; ++i) {
         circleTruth.push_back(Destination(centre, i / 10.0, 12.0 * 1852.0));
     }
-    EXPECT_LE(WorstUncovered(ZoneTable.zone[1], circleTruth), 60.0);
+    EXPECT_LE(WorstUncovered(ZoneTable.zone[1], circleTruth), CoverToleranceMetres);
     // A polygon around a circle lies outside it by less than a mile.
     for (int v = 0; v < ZoneTable.zone[1].vertexCount; ++v) {
         const double nm = DistanceMetres(centre, GeoPoint{ZoneTable.zone[1].latitude[v],
