@@ -756,19 +756,26 @@ TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
                                   "DP 46:65:00 N 007:40:00 E\n";
     const std::string farAway = "AC R\nAN Far Two\nAL SFC\nAH FL95\n"
                                 "DP 48:05:00 N 007:30:00 E\nDP 48:05:00 N 007:40:00 E\n";
-    ToolReport report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway);
+    // Its radius not read, a circle far from the route may reach it.
+    const std::string noRadius =
+        "AC R\nAN No Radius\nAL SFC\nAH FL95\nV X=48:00:00 N 011:00:00 E\nDC 5 NM\n";
+    ToolReport report =
+        ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway + noRadius);
     EXPECT_FALSE(report.ok);
-    EXPECT_EQ(report.error, "written, but 1 zone within 20 NM of the route left out");
+    EXPECT_EQ(report.error, "written, but 2 zones within 20 NM of the route left out");
     EXPECT_EQ(ZoneTable.count, 1);
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Two Points\", 5 NM from the route: left out, fewer than three "
-                           "points\n"),
-              std::string::npos)
-        << changes;
+    for (const char* name : {"\"Two Points\"", "\"No Radius\""}) {
+        EXPECT_NE(changes.find(std::string(name) +
+                               ", where it lies unknown (boundary records not understood): left "
+                               "out, fewer than three points\n"),
+                  std::string::npos)
+            << changes;
+    }
     EXPECT_NE(changes.find("\"Far Two\" left out: fewer than three points"), std::string::npos)
         << changes;
     EXPECT_EQ(changes.find("\"Far Two\", "), std::string::npos) << changes;
-    EXPECT_NE(Summary(report).find("2 zones left out that cannot be drawn"), std::string::npos)
+    EXPECT_NE(Summary(report).find("3 zones left out that cannot be drawn"), std::string::npos)
         << Summary(report);
 
     report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + farAway);

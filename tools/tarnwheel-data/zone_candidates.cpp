@@ -70,6 +70,11 @@ ZoneCandidate CandidateOf(const Airspace& airspace, const std::string& input,
 
 } // namespace
 
+bool PlaceUnknown(const ZoneCandidate& candidate) {
+    return candidate.airspace != nullptr && candidate.airspace->outline.size() < 3 &&
+           candidate.outlineGaps > 0;
+}
+
 std::string FeetText(double feet) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f ft", std::round(feet));
@@ -106,7 +111,10 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
                 ++passed->above;
                 continue;
             }
-            candidate.distanceMetres = OutlineDistanceMetres(flight, airspace.outline);
+            // Fewer than three points, with boundary records not
+            // understood: the zone could lie anywhere, on the route too.
+            candidate.distanceMetres =
+                PlaceUnknown(candidate) ? 0.0 : OutlineDistanceMetres(flight, airspace.outline);
             if (BeyondRadius(flight, candidate.distanceMetres)) {
                 ++passed->beyondRadius;
                 continue;

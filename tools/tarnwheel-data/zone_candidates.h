@@ -32,7 +32,7 @@ struct ZoneCandidate {
     ZoneFields fields;
     std::vector<std::string> notes; // named only when the zone is written
     int outlineGaps;                // boundary records not understood
-    double distanceMetres;          // from its outline to the flight
+    double distanceMetres;          // from its outline to the flight; 0 when unknown
     ZoneLine line;                  // once laid out
 };
 
@@ -49,6 +49,11 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
                                           const std::vector<std::string>& inputs,
                                           const FlightChoice& flight, const GroundRange& ground,
                                           std::optional<double> belowFeet, PassedOver* passed);
+
+// Whether a zone's boundary is too little understood to say where it lies:
+// fewer than three points read and records not understood. Its distance is
+// 0, so that near a route it is named.
+bool PlaceUnknown(const ZoneCandidate& candidate);
 
 // "4500 ft", as the notes and summaries write feet.
 std::string FeetText(double feet);

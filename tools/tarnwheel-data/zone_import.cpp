@@ -31,6 +31,12 @@ std::string NmFromRoute(double metres) {
     return NmText(metres / MetresPerNauticalMile) + " from the route";
 }
 
+// How near the route a zone lies, as a warning names it.
+std::string NearnessOf(const ZoneCandidate& candidate) {
+    return PlaceUnknown(candidate) ? "where it lies unknown (boundary records not understood)"
+                                   : NmFromRoute(candidate.distanceMetres);
+}
+
 // What the choice of the nearest made of the candidates.
 struct WrittenChoice {
     std::vector<ZoneCandidate> written; // by file, each in its order
@@ -63,9 +69,9 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
         if (static_cast<int>(choice.written.size()) >= room) {
             ++choice.overBudget;
             if (near) {
-                choice.corridorLeftOut.push_back(
-                    candidate.label + ", " + NmFromRoute(candidate.distanceMetres) +
-                    ": left out, the program holds " + std::to_string(MaxZones));
+                choice.corridorLeftOut.push_back(candidate.label + ", " + NearnessOf(candidate) +
+                                                 ": left out, the program holds " +
+                                                 std::to_string(MaxZones));
             }
             continue;
         }
@@ -78,8 +84,7 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
                           distance)) {
             choice.undrawable.push_back(candidate.label + " left out: " + why);
             if (near) {
-                choice.corridorLeftOut.push_back(candidate.label + ", " +
-                                                 NmFromRoute(candidate.distanceMetres) +
+                choice.corridorLeftOut.push_back(candidate.label + ", " + NearnessOf(candidate) +
                                                  ": left out, " + why);
             }
             continue;
