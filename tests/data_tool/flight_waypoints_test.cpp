@@ -50,7 +50,9 @@ class FlightWaypoints : public DataToolDirectory {
 };
 
 TEST_F(FlightWaypoints, RoutePointsStayWhateverTheRadiusOrKinds) {
+    // The radius reaches no nearer than the corridor: a narrow one here.
     options.radiusNm = 5.0;
+    options.corridorNm = 2.0;
     options.kinds = {"landable"};
     const ToolReport report = Import();
     ASSERT_TRUE(report.ok) << report.error;
@@ -113,14 +115,15 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     EXPECT_NE(listed.find("route B1.txt: 2 points"), std::string::npos) << listed;
     EXPECT_NE(listed.find("route B9.txt: 2 points"), std::string::npos) << listed;
     // B9 runs from 30 N up the 7 E meridian to AF1099, past every airfield:
-    // all within 1 NM, as many as the program holds; TURN1 lies 2 NM east.
+    // all within 1 NM, as many as the program holds; TURN1 lies 2 NM east,
+    // beyond the radius but within the corridor, so it is left out for room.
     EXPECT_EQ(WaypointTable.count, 1000);
     EXPECT_EQ(IndexOf(L"TURN1"), -1);
-    EXPECT_NE(listed.find("1 waypoint left out beyond --radius 1 NM"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("beyond --radius"), std::string::npos) << listed;
     // Those that did not fit lie along B9: a warning, which no option hides.
     ASSERT_EQ(report.warnings.size(), 1u) << listed;
     EXPECT_EQ(report.warnings[0],
-              "101 waypoints within 20 NM of the route left out, the program holds 1000");
+              "102 waypoints within 20 NM of the route left out, the program holds 1000");
 }
 
 TEST_F(FlightWaypoints, AnImportThatBreaksARouteNamesItsFileAndLineAndFails) {

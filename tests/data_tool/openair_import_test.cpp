@@ -684,6 +684,23 @@ TEST_F(OpenAirText, ZonesOnTheRouteAreKeptWhereverTheFileIsCentred) {
         << summary;
 }
 
+// --radius leaves out what lies beyond it, but never a zone within the
+// corridor of the route.
+TEST_F(OpenAirText, TheRadiusNeverReachesIntoTheCorridor) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    ImportOptions options;
+    options.radiusNm = 1.0;
+    const ToolReport report = ImportText(SquareZone("Five Off", 46.0 + 5.0 / 60.0, 7.5, 0.05) +
+                                             SquareZone("Thirty Off", 46.5, 7.5, 0.05),
+                                         options);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 1);
+    EXPECT_STREQ(ZoneTable.zone[0].name, L"Five_Off");
+    EXPECT_NE(Summary(report).find("1 zone left out beyond --radius 1 NM\n"), std::string::npos)
+        << Summary(report);
+}
+
 TEST_F(OpenAirText, AZoneCrossedByTheRouteAmongCloserZonesAroundTheCentre) {
     // The crowd lies around the given centre; without a route the zones on
     // the route are the farthest and are left out; given the route they are
