@@ -503,6 +503,25 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
               std::string::npos)
         << Summary(report);
     EXPECT_EQ(Changes(report).find("Far Away"), std::string::npos) << Changes(report);
+
+    // No ground known: an AGL ceiling could be anywhere above the floor, so
+    // it is unlimited; the floor stays on the lowest ground, 0.
+    Write("waypoints.txt", "HILL 46.1 7.1 R\n");
+    report = ImportText(zones, near);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 4);
+    EXPECT_EQ(ZoneTable.zone[0].floor, 1000);
+    EXPECT_EQ(ZoneTable.zone[0].ceiling, 99999);
+    EXPECT_NE(Changes(report).find("\"Valley\": floor 1000ft AGL placed at 1000 ft (ground 0 ft); "
+                                   "ceiling 2000ft AGL taken as unlimited (no ground known)\n"),
+              std::string::npos)
+        << Changes(report);
+    EXPECT_NE(Summary(report).find(
+                  "ground under AGL limits not known (no --ground, no airfield or obstacle in "
+                  "waypoints.txt): floors 0 ft, ceilings unlimited; --ground LOW,HIGH places "
+                  "them\n"),
+              std::string::npos)
+        << Summary(report);
 }
 
 // The true boundary of a zone, sampled every 100 m: each sample lies inside

@@ -11,7 +11,8 @@ namespace {
 
 // A limit in feet above sea level, on the safe side: above ground over the
 // ground that shows the zone most (LOW under a floor, HIGH under a
-// ceiling); one that cannot be read the ground or unlimited.
+// ceiling, unlimited when no ground is known); one that cannot be read the
+// ground or unlimited.
 double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& ground,
                    std::vector<std::string>* notes) {
     const std::string which = floor ? "floor" : "ceiling";
@@ -25,6 +26,10 @@ double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& gr
     }
     if (!limit.aboveGround) {
         return limit.feet;
+    }
+    if (!floor && !ground.known) {
+        notes->push_back(which + " " + limit.text + " taken as unlimited (no ground known)");
+        return UnlimitedFeet;
     }
     const double under = floor ? ground.lowFeet : ground.highFeet;
     notes->push_back(which + " " + limit.text + " placed at " + FeetText(limit.feet + under) +

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-// The ground under AGL limits: LOW under floors, HIGH under ceilings.
+// The ground under AGL limits: LOW under floors, HIGH under ceilings. With
+// no ground known an AGL ceiling could lie anywhere above the floor: it is
+// written unlimited.
 struct GroundRange {
     double lowFeet;
     double highFeet;
     std::string origin; // where the values came from, for the summary
+    bool known = true;  // false: HIGH is not known, AGL ceilings unlimited
 };
 
 // One airspace of one file, with what the import makes of it.

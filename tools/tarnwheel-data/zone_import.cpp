@@ -212,9 +212,11 @@ GroundRange GroundOf(const ImportOptions& options) {
             any = true;
         }
     }
-    return GroundRange{0.0, highest,
-                       any ? "the highest airfield or obstacle of waypoints.txt"
-                           : "no airfield or obstacle in waypoints.txt"};
+    if (!any) {
+        return GroundRange{0.0, 0.0, "no --ground, no airfield or obstacle in waypoints.txt",
+                           false};
+    }
+    return GroundRange{0.0, highest, "the highest airfield or obstacle of waypoints.txt"};
 }
 
 ToolReport ImportOpenAir(const ImportOptions& options) {
@@ -263,9 +265,12 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     const std::vector<std::string> flightLines = FlightSummaryLines(flight);
     report.summaries.insert(report.summaries.end(), flightLines.begin(), flightLines.end());
     const GroundRange ground = GroundOf(options);
-    report.summaries.push_back("ground under AGL limits: floors " + FeetText(ground.lowFeet) +
-                               ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
-                               ")");
+    report.summaries.push_back(
+        ground.known
+            ? "ground under AGL limits: floors " + FeetText(ground.lowFeet) + ", ceilings " +
+                  FeetText(ground.highFeet) + " (" + ground.origin + ")"
+            : "ground under AGL limits not known (" + ground.origin + "): floors " +
+                  FeetText(ground.lowFeet) + ", ceilings unlimited; --ground LOW,HIGH places them");
 
     // What other files' imports and the pilot wrote into zones.txt stays.
     SourceState state;
