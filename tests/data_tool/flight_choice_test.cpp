@@ -62,6 +62,23 @@ TEST_F(FlightChoiceTest, DistancesToTheRouteAreZeroWhereItPasses) {
     EXPECT_FALSE(InCorridor(choice, 20.1 * 1852.0));
 }
 
+// With a route, --radius reaches no nearer than the corridor: what lies
+// within it is never left out for the radius.
+TEST_F(FlightChoiceTest, TheRadiusStopsAtTheCorridor) {
+    Write("B1.txt", "WEST\nEAST\n");
+    FlightRequest request;
+    request.radiusNm = 1.0;
+    request.corridorNm = 20.0;
+    const FlightChoice choice = Choose(request);
+    EXPECT_FALSE(BeyondRadius(choice, 1.0 * 1852.0));
+    EXPECT_FALSE(BeyondRadius(choice, 5.0 * 1852.0));
+    EXPECT_FALSE(BeyondRadius(choice, 20.0 * 1852.0));
+    EXPECT_TRUE(BeyondRadius(choice, 20.1 * 1852.0));
+    request.radiusNm = 30.0;
+    EXPECT_FALSE(BeyondRadius(Choose(request), 30.0 * 1852.0));
+    EXPECT_TRUE(BeyondRadius(Choose(request), 30.1 * 1852.0));
+}
+
 TEST_F(FlightChoiceTest, TheCentreAndWhereItCameFrom) {
     FlightRequest centred;
     centred.centre = GeoPoint{46.5, 7.25};

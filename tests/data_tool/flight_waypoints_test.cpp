@@ -54,7 +54,9 @@ class FlightWaypoints : public DataToolDirectory {
 };
 
 TEST_F(FlightWaypoints, RoutePointsStayWhateverTheRadiusOrKinds) {
+    // The radius reaches no nearer than the corridor: a narrow one here.
     options.radiusNm = 5.0;
+    options.corridorNm = 2.0;
     options.kinds = {"landable"};
     const ToolReport report = Import();
     ASSERT_TRUE(report.ok) << report.error;
@@ -142,16 +144,17 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
     EXPECT_NE(listed.find("route B1.txt: 2 points"), std::string::npos) << listed;
     EXPECT_NE(listed.find("route B9.txt: 2 points"), std::string::npos) << listed;
     // B9 runs from 30 N up the 7 E meridian to AF1099, past every airfield:
-    // all within 1 NM, as many as the program holds; TURN1 lies 2 NM east.
+    // all within 1 NM, as many as the program holds; TURN1 lies 2 NM east,
+    // beyond the radius but within the corridor, so it is left out for room.
     EXPECT_EQ(WaypointTable.count, 1000);
     EXPECT_EQ(IndexOf(L"TURN1"), -1);
-    EXPECT_NE(listed.find("1 waypoint left out beyond --radius 1 NM"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("beyond --radius"), std::string::npos) << listed;
     // Those that did not fit lie along B9: counted and each named in
     // warnings, which no option hides, and the import fails though it
     // writes the file.
-    ASSERT_EQ(report.warnings.size(), 102u) << listed;
+    ASSERT_EQ(report.warnings.size(), 103u) << listed;
     EXPECT_EQ(report.warnings[0],
-              "101 waypoints within 20 NM of the route left out, the program holds 1000");
+              "102 waypoints within 20 NM of the route left out, the program holds 1000");
     // Each one named by its line and its name, none of them written.
     std::set<std::string> named;
     for (std::size_t k = 1; k < report.warnings.size(); ++k) {
@@ -161,17 +164,23 @@ TEST_F(FlightWaypoints, TheDirectorysRoutesCountOnAFirstImport) {
         ASSERT_NE(quote, std::string::npos) << warning;
         const std::string name =
             warning.substr(quote + 1, warning.find('"', quote + 1) - quote - 1);
+        named.insert(name);
+        if (name == "TURN1") {
+            EXPECT_EQ(warning, "fields.cup line 1102 \"TURN1\", 2.1 NM from the route: left out, "
+                               "the program holds 1000");
+            continue;
+        }
         EXPECT_EQ(std::stoi(warning.substr(16)), std::stoi(name.substr(2)) + 2) << warning;
         EXPECT_EQ(warning.substr(warning.find('"', quote + 1)),
                   "\", 0 NM from the route: left out, the program holds 1000");
         EXPECT_EQ(IndexOf(std::wstring(name.begin(), name.end()).c_str()), -1) << warning;
-        named.insert(name);
     }
-    EXPECT_EQ(named.size(), 101u);
+    EXPECT_EQ(named.size(), 102u);
     EXPECT_FALSE(report.ok);
-    EXPECT_EQ(report.error, "written, but 101 waypoints within 20 NM of the route left out");
+    EXPECT_EQ(report.error, "written, but 102 waypoints within 20 NM of the route left out");
     EXPECT_EQ(ExitStatusOf(report), 1);
-    // Printed, at most 20 of them by name and the rest counted.
+    // Printed, at most 20 of them by name and the rest counted (TURN1's
+    // distance has a decimal point, so its line is of a kind of its own).
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* err = open_memstream(&text, &size);

@@ -137,6 +137,35 @@ TEST(ZoneLines, RoundingIsMeasuredOnEveryVertex) {
     EXPECT_LT(RoundingMetres(vertices, 3), 0.01);
 }
 
+// Rounding that keeps each vertex within 50 m may still move an edge into
+// the zone: the fewest decimals are those that keep the zone inside. At 2
+// the north and south sides of this square would move 44 m inwards, at 3
+// as far.
+TEST(ZoneLines, RoundingNeverMovesAnEdgeIntoTheZone) {
+    const std::vector<GeoPoint> square = {
+        {47.9996, 10.9998}, {48.0504, 10.9998}, {48.0504, 11.0502}, {47.9996, 11.0502}};
+    ZoneLine line;
+    std::string why;
+    ASSERT_TRUE(MakeZoneLine(ZoneFields{"Square", "D", 'D', 0.0, 3000.0}, square, &line, &why))
+        << why;
+    EXPECT_EQ(line.decimals, 4);
+    EXPECT_EQ(line.text, "Square D - - D 0 3000 47.9996 10.9998 48.0504 10.9998 48.0504 11.0502 "
+                         "47.9996 11.0502\n");
+    EXPECT_LE(UncoveredMetres(square, line.vertices), CoverToleranceMetres);
+
+    // Read from the file's degrees, minutes and seconds, the same.
+    const std::vector<Airspace> read =
+        ReadOpenAir("AC D\nAN Square\nAL SFC\nAH 3000ft\nDP 47:59:58.56 N 010:59:59.28 E\n"
+                    "DP 48:03:01.44 N 010:59:59.28 E\nDP 48:03:01.44 N 011:03:00.72 E\n"
+                    "DP 47:59:58.56 N 011:03:00.72 E\n");
+    ASSERT_EQ(read.size(), 1u);
+    ZoneLine fromFile;
+    ASSERT_TRUE(
+        MakeZoneLine(ZoneFields{"Square", "D", 'D', 0.0, 3000.0}, read[0].outline, &fromFile, &why))
+        << why;
+    EXPECT_EQ(fromFile.text, line.text);
+}
+
 class OpenAirImport : public DataToolDirectory {
   protected:
     ToolReport Import(double groundFeet = 0.0) {
@@ -280,6 +309,43 @@ TEST_F(OpenAirImport, ArcsRunInTheirDirection) {
             // Only the two ends lie on the quarter's edges.
             EXPECT_LE(insideQuarter, 2) << Utf8Of(row.name);
             EXPECT_GE(beyond, 6) << Utf8Of(row.name);
+        }
+    }
+}
+
+// The chords between the points of an arc or a circle lie outside it, so
+// the outline holds the whole zone: each chord's middle at least the
+// radius from the centre.
+TEST(OpenAirArcs, ChordsNeverCutIntoTheArc) {
+    const std::string centre = "V X=46:30:00 N 007:30:00 E\n";
+    const std::vector<Airspace> airspaces =
+        ReadOpenAir("AC D\nAN Five\n" + centre + "DC 5\nAC D\nAN Twelve\n" + centre + "DC 12\n" +
+                    "AC D\nAN Quarter\n" + centre + "DA 12,0,90\nAC D\nAN Round The Other Way\n" +
+                    centre + "V D=-\nDA 5,10,280\nAC D\nAN By Its Ends\n" + centre +
+                    "DB 46:38:00 N 007:30:00 E,46:22:00 N 007:30:00 E\n");
+    ASSERT_EQ(airspaces.size(), 5u);
+    const GeoPoint middle{46.5, 7.5};
+    const struct {
+        double radiusMetres;
+        std::size_t chords; // the whole ring for a circle; an arc's, its closing chord left out
+    } rows[] = {
+        {5.0 * 1852.0, airspaces[0].outline.size()},
+        {12.0 * 1852.0, airspaces[1].outline.size()},
+        {12.0 * 1852.0, airspaces[2].outline.size() - 1},
+        {5.0 * 1852.0, airspaces[3].outline.size() - 1},
+        // The last point is the file's, on a radius of its own.
+        {DistanceMetres(middle, GeoPoint{46.0 + 38.0 / 60.0, 7.5}),
+         airspaces[4].outline.size() - 2},
+    };
+    for (std::size_t a = 0; a < airspaces.size(); ++a) {
+        const std::vector<GeoPoint>& outline = airspaces[a].outline;
+        ASSERT_GE(outline.size(), 12u) << airspaces[a].name;
+        for (std::size_t i = 0; i < rows[a].chords; ++i) {
+            const GeoPoint p = outline[i];
+            const GeoPoint q = outline[(i + 1) % outline.size()];
+            const GeoPoint half{(p.latitude + q.latitude) / 2.0, (p.longitude + q.longitude) / 2.0};
+            EXPECT_GE(DistanceMetres(middle, half), rows[a].radiusMetres - 0.01)
+                << airspaces[a].name << " chord " << i;
         }
     }
 }
@@ -437,10 +503,29 @@ TEST_F(OpenAirText, AboveGroundOverTheLowAndTheHighGround) {
               std::string::npos)
         << Summary(report);
     EXPECT_EQ(Changes(report).find("Far Away"), std::string::npos) << Changes(report);
+
+    // No ground known: an AGL ceiling could be anywhere above the floor, so
+    // it is unlimited; the floor stays on the lowest ground, 0.
+    Write("waypoints.txt", "HILL 46.1 7.1 R\n");
+    report = ImportText(zones, near);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 4);
+    EXPECT_EQ(ZoneTable.zone[0].floor, 1000);
+    EXPECT_EQ(ZoneTable.zone[0].ceiling, 99999);
+    EXPECT_NE(Changes(report).find("\"Valley\": floor 1000ft AGL placed at 1000 ft (ground 0 ft); "
+                                   "ceiling 2000ft AGL taken as unlimited (no ground known)\n"),
+              std::string::npos)
+        << Changes(report);
+    EXPECT_NE(Summary(report).find(
+                  "ground under AGL limits not known (no --ground, no airfield or obstacle in "
+                  "waypoints.txt): floors 0 ft, ceilings unlimited; --ground LOW,HIGH places "
+                  "them\n"),
+              std::string::npos)
+        << Summary(report);
 }
 
 // The true boundary of a zone, sampled every 100 m: each sample lies inside
-// the zone as loaded or within 60 m of its edge.
+// the zone as loaded or within the cover's tolerance of its edge.
 double WorstUncovered(const ZoneRecord& zone, const std::vector<GeoPoint>& truth) {
     std::vector<GeoPoint> written;
     for (int v = 0; v < zone.vertexCount; ++v) {
@@ -496,14 +581,14 @@ TEST_F(OpenAirText, OutlinesContainTheirTrueBoundary) {
     ASSERT_TRUE(report.ok) << report.error;
     ASSERT_EQ(ZoneTable.count, 2);
     EXPECT_LE(ZoneTable.zone[0].vertexCount, 25);
-    EXPECT_LE(WorstUncovered(ZoneTable.zone[0], combTruth), 60.0);
+    EXPECT_LE(WorstUncovered(ZoneTable.zone[0], combTruth), CoverToleranceMetres);
 
     std::vector<GeoPoint> circleTruth;
     const GeoPoint centre{46.5, 7.5};
     for (int i = 0; i < 3600; ++i) {
         circleTruth.push_back(Destination(centre, i / 10.0, 12.0 * 1852.0));
     }
-    EXPECT_LE(WorstUncovered(ZoneTable.zone[1], circleTruth), 60.0);
+    EXPECT_LE(WorstUncovered(ZoneTable.zone[1], circleTruth), CoverToleranceMetres);
     // A polygon around a circle lies outside it by less than a mile.
     for (int v = 0; v < ZoneTable.zone[1].vertexCount; ++v) {
         const double nm = DistanceMetres(centre, GeoPoint{ZoneTable.zone[1].latitude[v],
@@ -618,6 +703,23 @@ TEST_F(OpenAirText, ZonesOnTheRouteAreKeptWhereverTheFileIsCentred) {
         << summary;
 }
 
+// --radius leaves out what lies beyond it, but never a zone within the
+// corridor of the route.
+TEST_F(OpenAirText, TheRadiusNeverReachesIntoTheCorridor) {
+    Write("waypoints.txt", "START 46.0 7.0 A 1000\nGOAL 46.0 9.0 A 1200\n");
+    Write("B1.txt", "START\nGOAL\n");
+    ImportOptions options;
+    options.radiusNm = 1.0;
+    const ToolReport report = ImportText(SquareZone("Five Off", 46.0 + 5.0 / 60.0, 7.5, 0.05) +
+                                             SquareZone("Thirty Off", 46.5, 7.5, 0.05),
+                                         options);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(ZoneTable.count, 1);
+    EXPECT_STREQ(ZoneTable.zone[0].name, L"Five_Off");
+    EXPECT_NE(Summary(report).find("1 zone left out beyond --radius 1 NM\n"), std::string::npos)
+        << Summary(report);
+}
+
 TEST_F(OpenAirText, AZoneCrossedByTheRouteAmongCloserZonesAroundTheCentre) {
     // The crowd lies around the given centre; without a route the zones on
     // the route are the farthest and are left out; given the route they are
@@ -690,19 +792,26 @@ TEST_F(OpenAirText, AZoneNearTheRouteThatCannotBeDrawnFailsTheImport) {
                                   "DP 46:65:00 N 007:40:00 E\n";
     const std::string farAway = "AC R\nAN Far Two\nAL SFC\nAH FL95\n"
                                 "DP 48:05:00 N 007:30:00 E\nDP 48:05:00 N 007:40:00 E\n";
-    ToolReport report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway);
+    // Its radius not read, a circle far from the route may reach it.
+    const std::string noRadius =
+        "AC R\nAN No Radius\nAL SFC\nAH FL95\nV X=48:00:00 N 011:00:00 E\nDC 5 NM\n";
+    ToolReport report =
+        ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + twoPoints + farAway + noRadius);
     EXPECT_FALSE(report.ok);
-    EXPECT_EQ(report.error, "written, but 1 zone within 20 NM of the route left out");
+    EXPECT_EQ(report.error, "written, but 2 zones within 20 NM of the route left out");
     EXPECT_EQ(ZoneTable.count, 1);
     const std::string changes = Changes(report);
-    EXPECT_NE(changes.find("\"Two Points\", 5 NM from the route: left out, fewer than three "
-                           "points\n"),
-              std::string::npos)
-        << changes;
+    for (const char* name : {"\"Two Points\"", "\"No Radius\""}) {
+        EXPECT_NE(changes.find(std::string(name) +
+                               ", where it lies unknown (boundary records not understood): left "
+                               "out, fewer than three points\n"),
+                  std::string::npos)
+            << changes;
+    }
     EXPECT_NE(changes.find("\"Far Two\" left out: fewer than three points"), std::string::npos)
         << changes;
     EXPECT_EQ(changes.find("\"Far Two\", "), std::string::npos) << changes;
-    EXPECT_NE(Summary(report).find("2 zones left out that cannot be drawn"), std::string::npos)
+    EXPECT_NE(Summary(report).find("3 zones left out that cannot be drawn"), std::string::npos)
         << Summary(report);
 
     report = ImportText(SquareZone("Fine", 46.1, 7.5, 0.1) + farAway);

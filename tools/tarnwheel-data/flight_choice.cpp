@@ -209,7 +209,10 @@ double OutlineDistanceMetres(const FlightChoice& choice, const std::vector<GeoPo
 }
 
 bool BeyondRadius(const FlightChoice& choice, double metres) {
-    return choice.radiusNm && metres > *choice.radiusNm * MetresPerNauticalMile;
+    // The radius never reaches into a route's corridor: what lies there is
+    // kept, or named when it is left out.
+    return choice.radiusNm && metres > *choice.radiusNm * MetresPerNauticalMile &&
+           !InCorridor(choice, metres);
 }
 
 bool InCorridor(const FlightChoice& choice, double metres) {

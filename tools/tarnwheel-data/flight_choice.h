@@ -2,8 +2,9 @@
 // directory (or those given), read through the system's own loaders as the
 // program reads them, else a centre whose origin the summary names. An
 // entry's distance is measured to the routes, or to the centre when there
-// is no route; --radius leaves out what lies beyond it, and entries within
-// the corridor of a route must never be left out silently.
+// is no route; --radius leaves out what lies beyond it outside the corridor
+// of a route, and entries within the corridor must never be left out
+// silently.
 #pragma once
 
 #include "geodesy.h"
@@ -35,7 +36,7 @@ struct FlightChoice {
     std::vector<FlightRoute> routes;
     GeoPoint centre;                // used when there is no route
     std::string centreOrigin;       // "--centre", "the middle of waypoints.txt", ...
-    std::optional<double> radiusNm; // beyond it entries are left out
+    std::optional<double> radiusNm; // beyond it, outside the corridor, entries are left out
     double corridorNm;
     std::vector<std::string> notes; // route files of the directory that were passed over
 };
@@ -63,7 +64,8 @@ double PointDistanceMetres(const FlightChoice& choice, GeoPoint point);
 // none): 0 when a route or the centre lies inside it or a route crosses it.
 double OutlineDistanceMetres(const FlightChoice& choice, const std::vector<GeoPoint>& outline);
 
-// Whether a distance lies beyond --radius.
+// Whether a distance lies beyond --radius and outside the corridor of a
+// route.
 bool BeyondRadius(const FlightChoice& choice, double metres);
 // Whether a distance lies within the corridor of a route (never without a
 // route).

@@ -88,6 +88,37 @@ double ArcStepDegrees(double metres) {
     return std::clamp(2.0 * half * 180.0 / M_PI, 0.1, 2.0);
 }
 
+// Points around an arc, none inside it: its two ends, and between them
+// points beyond the radius, the chord between two of them touching the
+// arc in its middle and those from the ends touching it there. The whole
+// circle when the bearings are the same.
+std::vector<GeoPoint> ArcAround(GeoPoint centre, double metres, double startBearing,
+                                double endBearing, bool clockwise) {
+    constexpr double Radians = M_PI / 180.0;
+    const double step = ArcStepDegrees(metres);
+    double sweep =
+        std::fmod(clockwise ? endBearing - startBearing : startBearing - endBearing, 360.0);
+    if (sweep < 0.0) {
+        sweep += 360.0;
+    }
+    if (sweep < 1e-9) {
+        // Steps of at most step, so chords no farther from the centre.
+        return ArcPoints(centre, metres / std::cos(step / 2.0 * Radians), startBearing,
+                         startBearing, true, step);
+    }
+    const int steps = std::max(1, static_cast<int>(std::ceil(sweep / step - 1e-9)));
+    const double half = sweep / (2.0 * steps);
+    const double outside = metres / std::cos(half * Radians);
+    const double direction = clockwise ? 1.0 : -1.0;
+    std::vector<GeoPoint> points{Destination(centre, startBearing, metres)};
+    for (int i = 0; i < steps; ++i) {
+        points.push_back(
+            Destination(centre, startBearing + direction * (2 * i + 1) * half, outside));
+    }
+    points.push_back(Destination(centre, endBearing, metres));
+    return points;
+}
+
 // Whether two points lie within about a metre of each other.
 bool WithinAMetre(GeoPoint a, GeoPoint b) {
     const PlanePoint offset = ToPlane(LocalPlane{a}, b);
@@ -270,10 +301,9 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
             if (record == "DC") {
                 double radius = 0.0;
                 if (parts.size() == 1 && ParseNumber(parts[0], &radius) && radius > 0.0) {
-                    AppendPoints(&airspace.outline,
-                                 ArcPoints(*builder.centre, radius * MetresPerNauticalMile, 0.0,
-                                           0.0, true,
-                                           ArcStepDegrees(radius * MetresPerNauticalMile)));
+                    AppendPoints(
+                        &airspace.outline,
+                        ArcAround(*builder.centre, radius * MetresPerNauticalMile, 0.0, 0.0, true));
                 } else {
                     airspace.problems.push_back(where + "circle \"" + value + "\" not understood");
                     ++airspace.outlineGaps;
@@ -285,9 +315,8 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                 if (parts.size() == 3 && ParseNumber(parts[0], &radius) &&
                     ParseNumber(parts[1], &from) && ParseNumber(parts[2], &to) && radius > 0.0) {
                     AppendPoints(&airspace.outline,
-                                 ArcPoints(*builder.centre, radius * MetresPerNauticalMile, from,
-                                           to, builder.clockwise,
-                                           ArcStepDegrees(radius * MetresPerNauticalMile)));
+                                 ArcAround(*builder.centre, radius * MetresPerNauticalMile, from,
+                                           to, builder.clockwise));
                 } else {
                     airspace.problems.push_back(where + "arc \"" + value + "\" not understood");
                     ++airspace.outlineGaps;
@@ -299,9 +328,8 @@ std::vector<Airspace> ReadOpenAir(InputLines& lines) {
                     ParseOpenAirPosition(parts[1], &last)) {
                     const double radius = DistanceMetres(*builder.centre, first);
                     std::vector<GeoPoint> arc =
-                        ArcPoints(*builder.centre, radius, BearingDegrees(*builder.centre, first),
-                                  BearingDegrees(*builder.centre, last), builder.clockwise,
-                                  ArcStepDegrees(radius));
+                        ArcAround(*builder.centre, radius, BearingDegrees(*builder.centre, first),
+                                  BearingDegrees(*builder.centre, last), builder.clockwise);
                     arc.front() = first;
                     arc.back() = last;
                     AppendPoints(&airspace.outline, arc);

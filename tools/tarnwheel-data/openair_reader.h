@@ -27,7 +27,7 @@ struct Airspace {
     std::string name;
     AirspaceLimit floor;
     AirspaceLimit ceiling;
-    std::vector<GeoPoint> outline;     // the true boundary, arcs within a metre of their chords
+    std::vector<GeoPoint> outline;     // the true boundary, its arcs within chords outside them
     std::vector<std::string> problems; // "line N: why", for records not understood
     int outlineGaps = 0; // boundary records not understood: the outline may be too small
 };

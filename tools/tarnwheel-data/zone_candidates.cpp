@@ -11,7 +11,8 @@ namespace {
 
 // A limit in feet above sea level, on the safe side: above ground over the
 // ground that shows the zone most (LOW under a floor, HIGH under a
-// ceiling); one that cannot be read the ground or unlimited.
+// ceiling, unlimited when no ground is known); one that cannot be read the
+// ground or unlimited.
 double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& ground,
                    std::vector<std::string>* notes) {
     const std::string which = floor ? "floor" : "ceiling";
@@ -25,6 +26,10 @@ double PlacedLimit(const AirspaceLimit& limit, bool floor, const GroundRange& gr
     }
     if (!limit.aboveGround) {
         return limit.feet;
+    }
+    if (!floor && !ground.known) {
+        notes->push_back(which + " " + limit.text + " taken as unlimited (no ground known)");
+        return UnlimitedFeet;
     }
     const double under = floor ? ground.lowFeet : ground.highFeet;
     notes->push_back(which + " " + limit.text + " placed at " + FeetText(limit.feet + under) +
@@ -70,6 +75,11 @@ ZoneCandidate CandidateOf(const Airspace& airspace, const std::string& input,
 
 } // namespace
 
+bool PlaceUnknown(const ZoneCandidate& candidate) {
+    return candidate.airspace != nullptr && candidate.airspace->outline.size() < 3 &&
+           candidate.outlineGaps > 0;
+}
+
 std::string FeetText(double feet) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f ft", std::round(feet));
@@ -106,7 +116,10 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
                 ++passed->above;
                 continue;
             }
-            candidate.distanceMetres = OutlineDistanceMetres(flight, airspace.outline);
+            // Fewer than three points, with boundary records not
+            // understood: the zone could lie anywhere, on the route too.
+            candidate.distanceMetres =
+                PlaceUnknown(candidate) ? 0.0 : OutlineDistanceMetres(flight, airspace.outline);
             if (BeyondRadius(flight, candidate.distanceMetres)) {
                 ++passed->beyondRadius;
                 continue;

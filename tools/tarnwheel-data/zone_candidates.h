@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-// The ground under AGL limits: LOW under floors, HIGH under ceilings.
+// The ground under AGL limits: LOW under floors, HIGH under ceilings. With
+// no ground known an AGL ceiling could lie anywhere above the floor: it is
+// written unlimited.
 struct GroundRange {
     double lowFeet;
     double highFeet;
     std::string origin; // where the values came from, for the summary
+    bool known = true;  // false: HIGH is not known, AGL ceilings unlimited
 };
 
 // One airspace of one file, with what the import makes of it.
@@ -32,7 +35,7 @@ struct ZoneCandidate {
     ZoneFields fields;
     std::vector<std::string> notes; // named only when the zone is written
     int outlineGaps;                // boundary records not understood
-    double distanceMetres;          // from its outline to the flight
+    double distanceMetres;          // from its outline to the flight; 0 when unknown
     ZoneLine line;                  // once laid out
 };
 
@@ -49,6 +52,11 @@ std::vector<ZoneCandidate> ZoneCandidates(const std::vector<std::vector<Airspace
                                           const std::vector<std::string>& inputs,
                                           const FlightChoice& flight, const GroundRange& ground,
                                           std::optional<double> belowFeet, PassedOver* passed);
+
+// Whether a zone's boundary is too little understood to say where it lies:
+// fewer than three points read and records not understood. Its distance is
+// 0, so that near a route it is named.
+bool PlaceUnknown(const ZoneCandidate& candidate);
 
 // "4500 ft", as the notes and summaries write feet.
 std::string FeetText(double feet);

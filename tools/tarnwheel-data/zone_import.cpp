@@ -31,6 +31,12 @@ std::string NmFromRoute(double metres) {
     return NmText(metres / MetresPerNauticalMile) + " from the route";
 }
 
+// How near the route a zone lies, as a warning names it.
+std::string NearnessOf(const ZoneCandidate& candidate) {
+    return PlaceUnknown(candidate) ? "where it lies unknown (boundary records not understood)"
+                                   : NmFromRoute(candidate.distanceMetres);
+}
+
 // What the choice of the nearest made of the candidates.
 struct WrittenChoice {
     std::vector<ZoneCandidate> written; // by file, each in its order
@@ -63,9 +69,9 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
         if (static_cast<int>(choice.written.size()) >= room) {
             ++choice.overBudget;
             if (near) {
-                choice.corridorLeftOut.push_back(
-                    candidate.label + ", " + NmFromRoute(candidate.distanceMetres) +
-                    ": left out, the program holds " + std::to_string(MaxZones));
+                choice.corridorLeftOut.push_back(candidate.label + ", " + NearnessOf(candidate) +
+                                                 ": left out, the program holds " +
+                                                 std::to_string(MaxZones));
             }
             continue;
         }
@@ -78,8 +84,7 @@ WrittenChoice ChooseWritten(std::vector<ZoneCandidate> candidates, const FlightC
                           distance)) {
             choice.undrawable.push_back(candidate.label + " left out: " + why);
             if (near) {
-                choice.corridorLeftOut.push_back(candidate.label + ", " +
-                                                 NmFromRoute(candidate.distanceMetres) +
+                choice.corridorLeftOut.push_back(candidate.label + ", " + NearnessOf(candidate) +
                                                  ": left out, " + why);
             }
             continue;
@@ -207,9 +212,11 @@ GroundRange GroundOf(const ImportOptions& options) {
             any = true;
         }
     }
-    return GroundRange{0.0, highest,
-                       any ? "the highest airfield or obstacle of waypoints.txt"
-                           : "no airfield or obstacle in waypoints.txt"};
+    if (!any) {
+        return GroundRange{0.0, 0.0, "no --ground, no airfield or obstacle in waypoints.txt",
+                           false};
+    }
+    return GroundRange{0.0, highest, "the highest airfield or obstacle of waypoints.txt"};
 }
 
 ToolReport ImportOpenAir(const ImportOptions& options) {
@@ -258,9 +265,12 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
     const std::vector<std::string> flightLines = FlightSummaryLines(flight);
     report.summaries.insert(report.summaries.end(), flightLines.begin(), flightLines.end());
     const GroundRange ground = GroundOf(options);
-    report.summaries.push_back("ground under AGL limits: floors " + FeetText(ground.lowFeet) +
-                               ", ceilings " + FeetText(ground.highFeet) + " (" + ground.origin +
-                               ")");
+    report.summaries.push_back(
+        ground.known
+            ? "ground under AGL limits: floors " + FeetText(ground.lowFeet) + ", ceilings " +
+                  FeetText(ground.highFeet) + " (" + ground.origin + ")"
+            : "ground under AGL limits not known (" + ground.origin + "): floors " +
+                  FeetText(ground.lowFeet) + ", ceilings unlimited; --ground LOW,HIGH places them");
 
     // What other files' imports and the pilot wrote into zones.txt stays.
     SourceState state;

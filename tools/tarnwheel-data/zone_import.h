@@ -14,8 +14,8 @@
 inline constexpr double ExcessListedMetres = MetresPerNauticalMile;
 
 // --ground LOW[,HIGH] when given (HIGH LOW when only LOW is), else 0 and the
-// highest airfield or obstacle top of the waypoint table (0 when it has
-// none).
+// highest airfield or obstacle top of the waypoint table; not known when it
+// has none (LOW 0, AGL ceilings unlimited).
 GroundRange GroundOf(const ImportOptions& options);
 
 // import-openair: reads options.inputs, writes options.directory/zones.txt

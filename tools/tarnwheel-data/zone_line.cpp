@@ -151,8 +151,8 @@ bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline
     }
     const std::string fixed = FixedFields(fields);
     const int most = std::min(MaxZoneVertices, static_cast<int>(outline.size()));
-    // The fewest decimals that round every vertex within the limit leave the
-    // most room for vertices.
+    // The fewest decimals that keep the outline around the true boundary
+    // leave the most room for vertices.
     int laidFor = 0; // the outline around is laid again only for another k
     std::vector<GeoPoint> around;
     for (int decimals = 1; decimals <= 7; ++decimals) {
@@ -170,13 +170,16 @@ bool MakeZoneLine(const ZoneFields& fields, const std::vector<GeoPoint>& outline
             *why = "its fields leave no room for three vertices";
             return false;
         }
-        if (RoundingMetres(around, decimals) > RoundingLimitMetres && decimals < 7) {
+        // Rounding moves each vertex up to 50 m, whichever way: into the
+        // zone too, so a count of decimals is taken only when the rounded
+        // outline still covers the true boundary (within the cover's
+        // tolerance). 7, a centimetre, the finest written, is taken as it is.
+        if (decimals < 7 &&
+            (RoundingMetres(around, decimals) > RoundingLimitMetres ||
+             UncoveredMetres(outline, RoundedVertices(around, decimals)) > CoverToleranceMetres)) {
             continue;
         }
-        // Each vertex moved at most 50 m by the rounding moves the edges as
-        // little, so the true boundary stays within the cover's tolerance
-        // and that of CoverLimitMetres. The order of the ring leaves the
-        // line's length as it is.
+        // The order of the ring leaves the line's length as it is.
         around = StartedNearest(around, distance);
         line->text = LineOf(fixed, around, decimals);
         line->vertices = RoundedVertices(around, decimals);

@@ -2,7 +2,7 @@
 // limits in feet above sea level, and the outline laid around the true
 // boundary with what one zone line holds (25 vertices and 399 characters,
 // its line feed included), at the fewest decimals that keep every vertex
-// within 50 m of where it was placed.
+// within 50 m of where it was placed and the true boundary inside it.
 #pragma once
 
 #include "geodesy.h"
@@ -16,11 +16,10 @@
 // P and R as they are, Q N, CTR D); '\0' for any other (written as M).
 char ZoneLetterOf(const std::string& classWord, const std::string& typeWord = std::string());
 
-// Rounding of the written coordinates stays within this, for every vertex.
+// Rounding of the written coordinates stays within this, for every vertex,
+// and leaves the true boundary inside the written outline or within the
+// cover's tolerance (CoverToleranceMetres) of its edge.
 inline constexpr double RoundingLimitMetres = 50.0;
-// The true boundary lies inside the written outline or this near its edge:
-// the cover's tolerance and the rounding.
-inline constexpr double CoverLimitMetres = 60.0;
 // A zone line, its line feed included.
 inline constexpr int ZoneLineLimit = 399;
 
