@@ -16,6 +16,7 @@
 #include "platform/win_ui.h"
 #include "route_points.h"
 #include "support/test_backend.h"
+#include "support/write_calls.h"
 
 #include "bench_main.h"
 
@@ -115,19 +116,6 @@ void BM_CycleSampleFlight(benchmark::State& state) {
     ResetSystemState();
 }
 BENCHMARK(BM_CycleSampleFlight)->Unit(benchmark::kMicrosecond);
-
-// Write calls of this thread so far, as the kernel counts them; -1 unknown.
-long WriteCalls() {
-    std::ifstream io("/proc/thread-self/io");
-    std::string name;
-    long value = -1;
-    while (io >> name >> value) {
-        if (name == "syscw:") {
-            return value;
-        }
-    }
-    return -1;
-}
 
 // Heap allocations and write calls of the cycles from the take-off on,
 // 100 of them in the air, counted only while the cycles run. Each append

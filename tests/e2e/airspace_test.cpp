@@ -8,15 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,38 +34,6 @@ std::string Square(const std::string& records, double south, double west, double
     return records + Point(south, west) + Point(south + size, west) +
            Point(south + size, west + size) + Point(south, west + size);
 }
-
-// tarnwheel-gps in a process group of its own, stopped with the test.
-class Simulator {
-  public:
-    Simulator(std::vector<std::string> arguments, const std::string& logPath) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setpgid(0, 0);
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Simulator() {
-        if (pid_ > 0) {
-            kill(-pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-  private:
-    pid_t pid_ = -1;
-};
 
 TEST(AirspaceInFlight, ZonesImportedForTheRouteAreDrawnByTheProgram) {
     XServer server;
@@ -99,20 +62,18 @@ TEST(AirspaceInFlight, ZonesImportedForTheRouteAreDrawnByTheProgram) {
         << import.out;
 
     // Standing at the start of the route, a fix every second.
-    Simulator fly({GPS_TOOL_EXECUTABLE, "fly", "--dir", directory.Path(), "--route", "B1.txt",
-                   "--link", directory.Path() + "COM6", "--still", "600", "--quiet"},
-                  directory.Path() + "fly.log");
+    Helper fly({GPS_TOOL_EXECUTABLE, "fly", "--dir", directory.Path(), "--route", "B1.txt",
+                "--link", directory.Path() + "COM6", "--still", "600", "--quiet"},
+               directory.Path() + "fly.log");
     ASSERT_TRUE(WaitUntil([&] { return fs::is_symlink(directory.Path() + "COM6"); }, 20s))
         << directory.Read("fly.log").value_or("");
 
     ProgramRun program(directory, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
-    const std::optional<WindowSize> size = SizeOf(server, *window);
-    ASSERT_TRUE(size);
-    const int zoom = size->width / 240;
+    const int zoom = ZoomOf(server, *window);
     ASSERT_GT(zoom, 0);
-    ASSERT_TRUE(ClickAt(server, *window, StartX * zoom + zoom / 2, StartY * zoom + zoom / 2));
+    ASSERT_TRUE(ClickDevicePoint(server, *window, StartX, StartY));
     const bool drawn = WaitUntil(
         [&] { return ShowsColourBelow(server, *window, NavigationBar * zoom, ZoneBelowBlue); },
         FrameTimeout);

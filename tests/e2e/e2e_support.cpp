@@ -386,6 +386,16 @@ bool ClickAt(const XServer& server, Window window, int x, int y) {
                .exitCode == 0;
 }
 
+int ZoomOf(const XServer& server, Window window) {
+    const std::optional<WindowSize> size = SizeOf(server, window);
+    return size ? size->width / 240 : 0;
+}
+
+bool ClickDevicePoint(const XServer& server, Window window, int x, int y) {
+    const int zoom = ZoomOf(server, window);
+    return zoom > 0 && ClickAt(server, window, x * zoom + zoom / 2, y * zoom + zoom / 2);
+}
+
 void SendCloseRequest(const XServer& server, Window window) {
     Display* display = server.Connection();
     XEvent event{};
@@ -569,6 +579,48 @@ bool HasWindowManager(Display* display) {
 }
 
 } // namespace
+
+Helper::Helper(std::vector<std::string> arguments, const std::string& logPath) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid_ > 0) {
+        setpgid(pid_, pid_);
+    }
+    if (log >= 0) {
+        close(log);
+    }
+}
+
+Helper::~Helper() {
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(-pid_, SIGTERM);
+    const bool ended = WaitUntil(
+        [this] {
+            int status = 0;
+            return waitpid(pid_, &status, WNOHANG) == pid_;
+        },
+        5s);
+    kill(-pid_, SIGKILL); // whatever of its group is left
+    if (!ended) {
+        waitpid(pid_, nullptr, 0);
+    }
+}
 
 CommandOutput RunCommand(const std::vector<std::string>& arguments,
                          const std::vector<std::pair<std::string, std::string>>& environment,

@@ -139,6 +139,23 @@ class ProgramRun {
     int status_ = 0;
 };
 
+// A helper program of the test (looked up on PATH), its output in the log
+// file, in a process group of its own, so that stopping it stops what it
+// started too (gpsfake starts gpsd). Ended with the object: SIGTERM to the
+// group, then, after at most 5 s, SIGKILL to what is left of it.
+class Helper {
+  public:
+    Helper(std::vector<std::string> arguments, const std::string& logPath);
+    ~Helper();
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 // A program run to its end with the given environment changes, its
 // standard output and standard error collected apart; standard input is
 // the file named (by default empty).
@@ -195,6 +212,10 @@ std::optional<WindowId> WaitForWindow(const XServer& server, const std::string& 
                                       std::chrono::milliseconds timeout);
 // Moves the pointer to (x, y) relative to the window and clicks button 1.
 bool ClickAt(const XServer& server, WindowId window, int x, int y);
+// The zoom the window shows the device screen at; 0 when its size is unknown.
+int ZoomOf(const XServer& server, WindowId window);
+// Clicks the middle of the device pixel (x, y) of the window at its zoom.
+bool ClickDevicePoint(const XServer& server, WindowId window, int x, int y);
 // A close request, as a window manager's close button makes it.
 void SendCloseRequest(const XServer& server, WindowId window);
 

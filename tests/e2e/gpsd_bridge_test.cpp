@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,7 +18,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -66,59 +64,6 @@ bool IsExecutable(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
-// A helper program of the test in a process group of its own, so that
-// stopping it stops what it started too (gpsfake starts gpsd).
-class Helper {
-  public:
-    Helper(std::vector<std::string> arguments, const std::string& logPath) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setpgid(0, 0);
-            const int null = open("/dev/null", O_RDONLY);
-            dup2(null, STDIN_FILENO);
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        if (pid_ > 0) {
-            setpgid(pid_, pid_);
-        }
-        if (log >= 0) {
-            close(log);
-        }
-    }
-    ~Helper() {
-        if (pid_ <= 0) {
-            return;
-        }
-        kill(-pid_, SIGTERM);
-        const bool ended = WaitUntil(
-            [this] {
-                int status = 0;
-                return waitpid(pid_, &status, WNOHANG) == pid_;
-            },
-            5s);
-        kill(-pid_, SIGKILL); // whatever of its group is left
-        if (!ended) {
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 class GpsdBridgeTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -145,11 +90,9 @@ class GpsdBridgeTest : public ::testing::Test {
         program = std::make_unique<ProgramRun>(directory, server);
         const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
         ASSERT_TRUE(window) << program->Log();
-        const std::optional<WindowSize> size = SizeOf(server, *window);
-        ASSERT_TRUE(size);
-        const int zoom = size->width / 240;
+        const int zoom = ZoomOf(server, *window);
         ASSERT_GT(zoom, 0);
-        ASSERT_TRUE(ClickAt(server, *window, StartX * zoom + zoom / 2, StartY * zoom + zoom / 2));
+        ASSERT_TRUE(ClickDevicePoint(server, *window, StartX, StartY));
         const bool fix = WaitUntil(
             [&] { return ShowsColourBelow(server, *window, NavigationBar * zoom, FixGreen); },
             FixTimeout);

@@ -29,17 +29,6 @@ class ProgramTest : public ::testing::Test {
         ASSERT_FALSE(directory.Path().empty());
     }
 
-    // The zoom the window shows the device screen at.
-    int ZoomOf(WindowId window) {
-        const std::optional<WindowSize> size = SizeOf(server, window);
-        return size ? size->width / 240 : 0;
-    }
-
-    bool ClickDevicePoint(WindowId window, int x, int y) {
-        const int zoom = ZoomOf(window);
-        return zoom > 0 && ClickAt(server, window, x * zoom + zoom / 2, y * zoom + zoom / 2);
-    }
-
     XServer server;
     ProgramDirectory directory;
 };
@@ -154,7 +143,7 @@ TEST_P(ProgramEndingTest, EndsWithItsCodeAndKeepsTheRememberedRoute) {
 
     switch (GetParam().by) {
     case EndBy::DoneButton:
-        ASSERT_TRUE(ClickDevicePoint(*window, DoneX, DoneY));
+        ASSERT_TRUE(ClickDevicePoint(server, *window, DoneX, DoneY));
         break;
     case EndBy::CloseRequest:
         SendCloseRequest(server, *window);
@@ -198,9 +187,9 @@ class StartedProgramTest : public ProgramTest {
         const std::optional<WindowId> found = WaitForWindow(server, Caption, WindowTimeout);
         ASSERT_TRUE(found) << program->Log();
         window = *found;
-        zoom = ZoomOf(window);
+        zoom = ZoomOf(server, window);
         ASSERT_GT(zoom, 0);
-        ASSERT_TRUE(ClickDevicePoint(window, StartX, StartY));
+        ASSERT_TRUE(ClickDevicePoint(server, window, StartX, StartY));
     }
     // Polls screenshots until the frame meets the condition.
     template <typename Condition> bool WaitForFrame(Condition condition) {
@@ -368,8 +357,8 @@ TEST_F(StartedProgramTest, AReadOnlyDirectoryIsSaidAndTheFlightGoesOn) {
     const std::optional<WindowId> found = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(found) << program->Log();
     window = *found;
-    zoom = ZoomOf(window);
-    ASSERT_TRUE(ClickDevicePoint(window, StartX, StartY));
+    zoom = ZoomOf(server, window);
+    ASSERT_TRUE(ClickDevicePoint(server, window, StartX, StartY));
     const std::optional<WindowId> box = WaitForWindow(server, "Program directory", WindowTimeout);
     ASSERT_TRUE(box) << program->Log();
     ASSERT_TRUE(PressKey(server, *box, "Return"));
@@ -401,7 +390,7 @@ TEST_F(ProgramTest, AFailedStartKeepsTheRememberedRoute) {
         ProgramRun program(directory, server);
         const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
         ASSERT_TRUE(window) << program.Log();
-        ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+        ASSERT_TRUE(ClickDevicePoint(server, *window, StartX, StartY));
         ASSERT_TRUE(WaitForWindow(server, c.box, WindowTimeout)) << program.Log();
         program.Signal(SIGTERM);
         EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
@@ -448,7 +437,7 @@ TEST_F(ProgramTest, DirectoryPathThatDoesNotFitIsRefusedInABox) {
                 << program.Log();
         }
         ASSERT_TRUE(mainWindow(*window));
-        ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+        ASSERT_TRUE(ClickDevicePoint(server, *window, StartX, StartY));
         EXPECT_TRUE(WaitForWindow(server, c.startBox, WindowTimeout)) << program.Log();
         program.Signal(SIGTERM);
         EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
@@ -463,7 +452,7 @@ TEST_F(ProgramTest, DirectoryOfAnyBytesIsFound) {
     ProgramRun program(latin, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
-    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    ASSERT_TRUE(ClickDevicePoint(server, *window, StartX, StartY));
     EXPECT_TRUE(WaitForWindow(server, "Error Port open", WindowTimeout)) << program.Log();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.WaitForExit(ExitTimeout), 0) << program.Log();
@@ -498,8 +487,8 @@ TEST_F(ProgramTest, DirectoryWithABackslashIsItself) {
     ProgramRun program(odd, server);
     const std::optional<WindowId> window = WaitForWindow(server, Caption, WindowTimeout);
     ASSERT_TRUE(window) << program.Log();
-    const int zoom = ZoomOf(*window);
-    ASSERT_TRUE(ClickDevicePoint(*window, StartX, StartY));
+    const int zoom = ZoomOf(server, *window);
+    ASSERT_TRUE(ClickDevicePoint(server, *window, StartX, StartY));
     EXPECT_TRUE(WaitUntil(
         [&] {
             const std::optional<Screenshot> shot = TakeScreenshot(server, *window);

@@ -2,10 +2,10 @@
 // record reaches its file in one write; a logbook line is synced to the
 // disk with its directory before the call returns, a raw data record is not.
 #include "flightlog/flightlog_fixture.h"
+#include "support/write_calls.h"
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,19 +16,6 @@ namespace {
 
 // The paths that fsync was called on, in order.
 std::vector<std::string> SyncedPaths;
-
-// Write calls of this thread so far, as the kernel counts them.
-long WriteCalls() {
-    std::ifstream io("/proc/thread-self/io");
-    std::string name;
-    long value = -1;
-    while (io >> name >> value) {
-        if (name == "syscw:") {
-            return value;
-        }
-    }
-    return -1;
-}
 
 } // namespace
 

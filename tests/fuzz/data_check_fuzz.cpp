@@ -6,8 +6,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     InitFuzzEnvironment(argc, argv);
@@ -15,23 +14,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    char pattern[] = "/tmp/tarnwheel-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const FuzzDirectory directory;
+    if (!directory.IsMade()) {
         return 0;
     }
-    const std::string directory = pattern;
     const std::string input(reinterpret_cast<const char*>(data), size);
     for (const char* name : {"port.txt", "waypoints.txt", "zones.txt", "B1.txt", "status.txt"}) {
-        std::ofstream(directory + "/" + name, std::ios::binary) << input;
+        directory.Write(name, input);
     }
     ResetSystemState();
-    const ToolReport report = CheckDirectory(directory);
+    const ToolReport report = CheckDirectory(directory.Path());
     if (report.refused && report.error.empty()) {
         std::abort();
     }
     CheckSystemState();
     ResetSystemState();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
     return 0;
 }

@@ -13,8 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     InitFuzzEnvironment(argc, argv);
@@ -22,15 +21,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    char pattern[] = "/tmp/tarnwheel-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const FuzzDirectory temporary;
+    if (!temporary.IsMade()) {
         return 0;
     }
-    const std::string directory = pattern;
+    const std::string& directory = temporary.Path();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const auto write = [&](const std::string& name) {
-        std::ofstream(directory + "/" + name, std::ios::binary) << input;
-    };
+    const auto write = [&](const std::string& name) { temporary.Write(name, input); };
     ResetSystemState();
     if (std::strcmp(DATA_TOOL_JOB, "export") == 0) {
         write("raw-data.txt");
@@ -57,7 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckSystemState();
     ResetSystemState();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
     return 0;
 }

@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 void InitFuzzEnvironment(int* argc, char*** argv) {
@@ -105,4 +107,22 @@ std::wstring WidenBytes(const std::uint8_t* data, std::size_t size) {
         text += static_cast<wchar_t>(data[i]);
     }
     return text;
+}
+
+FuzzDirectory::FuzzDirectory() {
+    char pattern[] = "/tmp/tarnwheel-fuzz-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+        path_ = pattern;
+    }
+}
+
+FuzzDirectory::~FuzzDirectory() {
+    if (IsMade()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+void FuzzDirectory::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
 }

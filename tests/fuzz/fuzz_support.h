@@ -1,6 +1,7 @@
 // What the fuzz targets share: the Qt pieces and the locale the program runs
-// with, the sample program directory laid out on a test backend, and the
-// bytes of an input widened as the cycle widens what it receives.
+// with, the sample program directory laid out on a test backend, a fresh
+// temporary directory for one input, and the bytes of an input widened as
+// the cycle widens what it receives.
 #pragma once
 
 #include "support/test_backend.h"
@@ -38,3 +39,20 @@ void CheckSystemState();
 // One character per byte, of the same value, as the cycle widens the text it
 // received; terminated.
 std::wstring WidenBytes(const std::uint8_t* data, std::size_t size);
+
+// A fresh temporary directory for one input, removed with the object.
+class FuzzDirectory {
+  public:
+    FuzzDirectory();
+    ~FuzzDirectory();
+    FuzzDirectory(const FuzzDirectory&) = delete;
+    FuzzDirectory& operator=(const FuzzDirectory&) = delete;
+
+    bool IsMade() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; } // without a trailing '/'
+    // Writes the bytes as the file of that name in the directory.
+    void Write(const std::string& name, const std::string& bytes) const;
+
+  private:
+    std::string path_;
+};

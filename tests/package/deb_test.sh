@@ -18,7 +18,8 @@ debs=("$work"/out/tarnwheel_*.deb)
 deb=${debs[0]}
 
 dpkg -x "$deb" "$work/root"
-for file in usr/bin/tarnwheel usr/bin/tarnwheel-gps usr/share/applications/tarnwheel.desktop \
+for file in usr/bin/tarnwheel usr/bin/tarnwheel-gps usr/bin/tarnwheel-data \
+  usr/share/applications/tarnwheel.desktop \
   usr/share/icons/hicolor/32x32/apps/tarnwheel.png usr/share/man/man1/tarnwheel.1.gz \
   usr/share/man/man1/tarnwheel-gps.1.gz usr/share/man/man1/tarnwheel-data.1.gz \
   usr/share/bash-completion/completions/tarnwheel \
@@ -46,7 +47,4 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
 tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | grep -qxF qt6-wayland ||
   fail "Recommends lacks qt6-wayland"
-for file in usr/bin/tarnwheel-data usr/share/man/man1/tarnwheel-data.1.gz; do
-  [ -e "$work/root/$file" ] || fail "the package holds no $file"
-done
 echo "package $(basename "$deb") unpacks and runs"

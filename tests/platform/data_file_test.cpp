@@ -2,6 +2,7 @@
 // blocks; failed writes leave the file as it was; paths of any bytes
 // round-trip between the POSIX and the platform form.
 #include "platform/win_crt.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -23,41 +24,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DataFile : public testing::Test {
+class DataFile : public TempDirectory {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/data-file-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        directory += '/';
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
     std::wstring PlatformPath(const std::string& name) const {
         wchar_t path[4096];
         EXPECT_TRUE(PlatformPathFromPosix((directory + name).c_str(), path, 4096));
         return path;
     }
-    void WriteFile(const std::string& name, const std::string& contents) const {
-        std::ofstream(directory + name, std::ios::binary) << contents;
-    }
-    std::string ReadFile(const std::string& name) const {
-        std::ifstream in(directory + name, std::ios::binary);
-        std::stringstream contents;
-        contents << in.rdbuf();
-        return contents.str();
-    }
-    // Every name in the directory, to see that no temporary file stays.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string directory;
 };
 
 // Runs open, which must return without waiting for a peer of the FIFO.

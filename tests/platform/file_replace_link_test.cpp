@@ -3,6 +3,7 @@
 // temporary file is created exclusively, never through a link, and another
 // unpredictable name is tried.
 #include "platform/file_replace.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -40,39 +41,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PlantedLink : public testing::Test {
+class PlantedLink : public TempDirectory {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/file-replace-link-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        Write("waypoints.txt", "MINE 46.5 7.25 R\n");
+        TempDirectory::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        WriteFile("waypoints.txt", "MINE 46.5 7.25 R\n");
         ASSERT_EQ(chmod(Path("waypoints.txt").c_str(), 0640), 0);
-        Write("victim", "precious\n");
+        WriteFile("victim", "precious\n");
         // The name the first predictable bytes give.
         planted = Path(".waypoints.txt." + std::to_string(getpid()) + "-abababababababab.tmp");
         fs::create_symlink(Path("victim"), planted);
     }
     void TearDown() override {
         PredictableCalls = 0;
-        fs::remove_all(directory);
+        TempDirectory::TearDown();
     }
 
-    std::string Path(const std::string& name) const { return directory + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     bool Replace(const std::string& text, int* error) const {
         return ReplaceFileWhole(Path("waypoints.txt").c_str(), text.data(), text.size(), error);
     }
 
-    std::string directory;
     std::string planted;
 };
 
@@ -81,8 +70,8 @@ TEST_F(PlantedLink, AnotherNameIsTakenAndTheLinkedFileStays) {
     int error = 0;
     ASSERT_TRUE(Replace("NEW 46.6 7.3 R\n", &error)) << std::strerror(error);
     EXPECT_EQ(PredictableCalls, 0); // the planted name was the first one tried
-    EXPECT_EQ(Read("victim"), "precious\n");
-    EXPECT_EQ(Read("waypoints.txt"), "NEW 46.6 7.3 R\n");
+    EXPECT_EQ(ReadFile("victim"), "precious\n");
+    EXPECT_EQ(ReadFile("waypoints.txt"), "NEW 46.6 7.3 R\n");
     struct stat info {};
     ASSERT_EQ(stat(Path("waypoints.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -94,8 +83,8 @@ TEST_F(PlantedLink, WhenEveryNameIsTakenNothingIsWritten) {
     int error = 0;
     EXPECT_FALSE(Replace("NEW 46.6 7.3 R\n", &error));
     EXPECT_EQ(error, EEXIST);
-    EXPECT_EQ(Read("victim"), "precious\n");
-    EXPECT_EQ(Read("waypoints.txt"), "MINE 46.5 7.25 R\n");
+    EXPECT_EQ(ReadFile("victim"), "precious\n");
+    EXPECT_EQ(ReadFile("waypoints.txt"), "MINE 46.5 7.25 R\n");
 }
 
 } // namespace

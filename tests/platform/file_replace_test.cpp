@@ -2,6 +2,7 @@
 // and owner kept, no temporary file left, stale ones of dead writers removed.
 #include "platform/file_replace.h"
 #include "platform/win_crt.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -60,51 +61,27 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 namespace {
 
-class FileReplace : public testing::Test {
+class FileReplace : public TempDirectory {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/file-replace-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        directory += '/';
+        TempDirectory::SetUp();
         previousUmask = umask(022);
     }
     void TearDown() override {
         FsyncFault = {};
         RenameFault = {};
         umask(previousUmask);
-        std::filesystem::remove_all(directory);
+        TempDirectory::TearDown();
     }
 
-    std::string Path(const std::string& name) const { return directory + name; }
     void WriteFile(const std::string& name, const std::string& contents, mode_t mode) const {
-        std::ofstream(Path(name), std::ios::binary) << contents;
+        TempDirectory::WriteFile(name, contents);
         ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);
-    }
-    std::string ReadFile(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::stringstream contents;
-        contents << in.rdbuf();
-        return contents.str();
-    }
-    mode_t ModeOf(const std::string& name) const {
-        struct stat info {};
-        EXPECT_EQ(stat(Path(name).c_str(), &info), 0);
-        return info.st_mode & 07777;
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
     bool Replace(const std::string& name, const std::string& text, int* error) const {
         return ReplaceFileWhole(Path(name).c_str(), text.data(), text.size(), error);
     }
 
-    std::string directory;
     mode_t previousUmask = 0;
 };
 

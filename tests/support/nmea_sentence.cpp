@@ -16,6 +16,16 @@ std::string Angle(double degrees, int degreeDigits) {
 
 } // namespace
 
+std::string FramedSentence(const std::string& body) {
+    unsigned char checksum = 0;
+    for (char c : body) {
+        checksum ^= static_cast<unsigned char>(c);
+    }
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
+    return "$" + body + tail;
+}
+
 std::string GgaSentence(int secondsOfDay, double latitude, double longitude, int quality,
                         double altitudeMetres) {
     char time[16];
@@ -27,11 +37,5 @@ std::string GgaSentence(int secondsOfDay, double latitude, double longitude, int
                              (latitude < 0 ? "S" : "N") + "," + Angle(longitude, 3) + "," +
                              (longitude < 0 ? "W" : "E") + "," + std::to_string(quality) +
                              ",08,0.9," + altitude + ",M,46.9,M,,";
-    unsigned char checksum = 0;
-    for (char c : body) {
-        checksum ^= static_cast<unsigned char>(c);
-    }
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
-    return "$" + body + tail;
+    return FramedSentence(body);
 }

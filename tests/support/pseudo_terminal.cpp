@@ -1,8 +1,13 @@
 #include "support/pseudo_terminal.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 PseudoTerminal::PseudoTerminal() {
@@ -38,4 +43,46 @@ bool PseudoTerminal::Send(const std::string& bytes) const {
         sent += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::string ReadUntilClosed(int master) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return text; // EIO once the other side is closed
+        }
+    }
+}
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& argv, bool outputToNull) {
+    std::vector<std::string> copies = argv;
+    std::vector<char*> pointers;
+    for (std::string& argument : copies) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        ADD_FAILURE() << "no pseudo-terminal for " << argv[0];
+        return {};
+    }
+    if (pid == 0) {
+        if (outputToNull) {
+            std::freopen("/dev/null", "w", stdout);
+        }
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    TerminalRun run;
+    run.shown = ReadUntilClosed(master);
+    waitpid(pid, &run.status, 0);
+    close(master);
+    return run;
 }

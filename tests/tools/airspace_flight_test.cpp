@@ -5,6 +5,7 @@
 // the frames drawn without that zone's line differ from those with it, in
 // the zone's colour.
 #include "cycle_reads.h"
+#include "render_program.h"
 
 #include <QImage>
 
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -97,22 +99,9 @@ void WriteFile(const std::string& path, const std::string& contents) {
 
 // A program run to its end, its output in *output; its exit code.
 int RunProgram(std::vector<std::string> arguments, std::string* output, const std::string& log) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen(log.c_str(), "w", stdout);
-        std::freopen(log.c_str(), "a", stderr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int exitCode = RunToLogs(std::move(arguments), log, log);
     *output = ReadFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitCode;
 }
 
 // The position of the GGA sentence at the start of a cycle's read.

@@ -313,13 +313,7 @@ std::string RecordedGga(int second) {
     std::snprintf(body, sizeof body,
                   "GPGGA,12%02d%02d,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,", second / 60,
                   second % 60);
-    unsigned char sum = 0;
-    for (const char* c = body; *c != '\0'; ++c) {
-        sum ^= static_cast<unsigned char>(*c);
-    }
-    char sentence[128];
-    std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, sum);
-    return sentence;
+    return FramedSentence(body);
 }
 
 TEST_F(SimProgram, BridgeOpensAPulledReceiverAgainWhenItIsBack) {

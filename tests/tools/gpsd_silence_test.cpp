@@ -176,16 +176,36 @@ std::string ReadWhole(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-TEST(GpsdSilence, BridgeCallsASilentGpsdAgainAndSaysSoOnStandardError) {
+// A temporary directory for the bridge's files and the bridge once
+// started: both gone after the test, however it ends.
+class GpsdSilence : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnwheel-gpsd-silence-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override {
+        if (bridge > 0) {
+            kill(bridge, SIGKILL);
+            waitpid(bridge, nullptr, 0);
+        }
+        if (!directory.empty()) {
+            fs::remove_all(directory);
+        }
+    }
+
+    fs::path directory;
+    pid_t bridge = -1; // until it has been waited for
+};
+
+TEST_F(GpsdSilence, BridgeCallsASilentGpsdAgainAndSaysSoOnStandardError) {
     SilentGpsd gpsd;
     ASSERT_GT(gpsd.Port(), 0);
-    char pattern[] = "/tmp/tarnwheel-gpsd-silence-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path directory = pattern;
     const fs::path link = directory / "COM6";
     const fs::path errors = directory / "stderr.log";
     const std::string address = "127.0.0.1:" + std::to_string(gpsd.Port());
-    const pid_t bridge = fork();
+    bridge = fork();
     ASSERT_GE(bridge, 0);
     if (bridge == 0) {
         const int out = open((directory / "stdout.log").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -235,16 +255,16 @@ TEST(GpsdSilence, BridgeCallsASilentGpsdAgainAndSaysSoOnStandardError) {
     kill(bridge, SIGTERM);
     int status = 0;
     waitpid(bridge, &status, 0);
+    bridge = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-    fs::remove_all(directory);
 }
 
 // A host that is gone answers no connection either: the bridge gives up on
 // it within seconds (here at the start, where that ends the bridge), not
 // after the kernel's minutes of retries. A listener whose queue is full
 // leaves the connection unanswered just so.
-TEST(GpsdSilence, BridgeGivesUpOnAConnectionThatIsNotAnswered) {
+TEST_F(GpsdSilence, BridgeGivesUpOnAConnectionThatIsNotAnswered) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
     sockaddr_in address{};
@@ -259,12 +279,9 @@ TEST(GpsdSilence, BridgeGivesUpOnAConnectionThatIsNotAnswered) {
         waiting.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
-    char pattern[] = "/tmp/tarnwheel-gpsd-unanswered-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path directory = pattern;
     const fs::path errors = directory / "stderr.log";
     const std::string gpsd = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    const pid_t bridge = fork();
+    bridge = fork();
     ASSERT_GE(bridge, 0);
     if (bridge == 0) {
         const int err = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
@@ -280,6 +297,7 @@ TEST(GpsdSilence, BridgeGivesUpOnAConnectionThatIsNotAnswered) {
         kill(bridge, SIGKILL);
         waitpid(bridge, &status, 0);
     }
+    bridge = -1;
     EXPECT_TRUE(ended) << "still waiting for the connection";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     const std::string said = ReadWhole(errors);
@@ -290,7 +308,6 @@ TEST(GpsdSilence, BridgeGivesUpOnAConnectionThatIsNotAnswered) {
         close(fd);
     }
     close(listener);
-    fs::remove_all(directory);
 }
 
 } // namespace

@@ -2,36 +2,21 @@
 // pseudo-terminal here), nothing at all elsewhere.
 #include "progress_line.h"
 #include "render_program.h"
+#include "support/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include <fcntl.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int Nine = 9 * 3600;
-
-// What the terminal side holds until the writer closes it.
-std::string ReadAll(int master) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(master, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return text; // EIO once the other side is closed
-        }
-    }
-}
 
 TEST(ProgressLine, DrawnInPlaceOnATerminalAndClearedAtTheEnd) {
     int master = -1;
@@ -46,10 +31,10 @@ TEST(ProgressLine, DrawnInPlaceOnATerminalAndClearedAtTheEnd) {
     }
     std::fclose(terminal);
     const std::string blank(36, ' ');
-    EXPECT_EQ(ReadAll(master), "\rlaying outlines:   0% done, estimating left"
-                               "\rlaying outlines: 100% done, 0 s left       "
-                               "\r" +
-                                   blank + "\r");
+    EXPECT_EQ(ReadUntilClosed(master), "\rlaying outlines:   0% done, estimating left"
+                                       "\rlaying outlines: 100% done, 0 s left       "
+                                       "\r" +
+                                           blank + "\r");
     close(master);
 }
 
@@ -82,25 +67,11 @@ TEST_F(RenderProgram, ShowsItsProgressOnATerminalOnly) {
     ASSERT_EQ(Run(arguments), 0) << output;
     EXPECT_EQ(errors.find("% done"), std::string::npos) << errors;
 
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::vector<std::string> copies = {GPS_TOOL_EXECUTABLE};
-        copies.insert(copies.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : copies) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    const std::string shown = ReadAll(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
+    std::vector<std::string> command = {GPS_TOOL_EXECUTABLE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const TerminalRun run = RunOnTerminal(command, true);
+    const std::string& shown = run.shown;
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
     EXPECT_EQ(shown.rfind("\rrender: ", 0), 0u) << shown;
     EXPECT_NE(shown.find("% done, "), std::string::npos) << shown;

@@ -32,6 +32,34 @@ inline std::string Bursts(std::initializer_list<int> times) {
     return text;
 }
 
+// A program run to its end, its standard output written to the file log and
+// its standard error to errorLog (appended to log when they are one file);
+// with a sizeLimit, writes past that many bytes fail, as on a full disk.
+// The exit code; -1 for a signal.
+inline int RunToLogs(std::vector<std::string> argv, const std::string& log,
+                     const std::string& errorLog, rlim_t sizeLimit = 0) {
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen(log.c_str(), "w", stdout);
+        std::freopen(errorLog.c_str(), errorLog == log ? "a" : "w", stderr);
+        if (sizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{sizeLimit, sizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The real tarnwheel-gps on the sample directory.
 class RenderProgram : public SampleDirectory {
   protected:
@@ -40,33 +68,13 @@ class RenderProgram : public SampleDirectory {
         return Run(arguments);
     }
     int Run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> copies = {GPS_TOOL_EXECUTABLE};
-        copies.insert(copies.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : copies) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        const std::string log = backend.ProgramDir() + "render.log";
-        const std::string errorLog = backend.ProgramDir() + "render.err";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen(log.c_str(), "w", stdout);
-            std::freopen(errorLog.c_str(), "w", stderr);
-            if (fileSizeLimit > 0) {
-                // As a full disk would: writes past the limit fail.
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{fileSizeLimit, fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        std::vector<std::string> argv = {GPS_TOOL_EXECUTABLE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const int exitCode = RunToLogs(argv, backend.ProgramDir() + "render.log",
+                                       backend.ProgramDir() + "render.err", fileSizeLimit);
         errors = backend.ReadProgramFile("render.err");
         output = backend.ReadProgramFile("render.log") + errors;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCode;
     }
 
     std::string output; // standard output, then standard error
