@@ -3,6 +3,7 @@
 #include "platform/directory_layout.h"
 #include "program_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -87,15 +88,27 @@ ToolReport InitDirectory(const std::string& directory, const std::string& progra
         report.error = TooLongForTheProgram(directory) + "; init changed nothing";
         return report;
     }
+    // None of the files was there: a failure takes back what this run
+    // wrote, so that the directory is as it was and init can run again.
     std::string written;
-    if (!LayOutProgramDirectory(directory, &written, &report.error)) {
+    const auto takeBack = [&] {
+        std::size_t at = 0;
+        while (at < written.size()) {
+            const std::size_t space = std::min(written.find(' ', at), written.size());
+            unlink(JoinPath(directory, written.substr(at, space - at)).c_str());
+            at = space + 1;
+        }
         report.ok = false;
+        report.error += "; init changed nothing";
+    };
+    if (!LayOutProgramDirectory(directory, &written, &report.error)) {
+        takeBack();
         return report;
     }
     const std::string link = JoinPath(directory, "tarnwheel");
     if (symlink(program.c_str(), link.c_str()) != 0) {
-        report.ok = false;
         report.error = "cannot make the link " + link + ": " + std::strerror(errno);
+        takeBack();
         return report;
     }
     report.summaries.push_back(directory + ": wrote " + written + " and the link tarnwheel -> " +
