@@ -44,6 +44,8 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+} // namespace
+
 std::string HomeDirectory() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/') {
@@ -55,8 +57,6 @@ std::string HomeDirectory() {
                ? std::string(entry->pw_dir)
                : std::string();
 }
-
-} // namespace
 
 bool IsWritableDirectory(const std::string& directory) {
     struct stat info {};

@@ -22,6 +22,10 @@ struct ProgramLocation {
 ProgramLocation LocateProgram(const std::string& executablePath,
                               const std::string& directoryOption);
 
+// The user's home: HOME when it is absolute, else the account's home from
+// passwd when that is; empty when neither is.
+std::string HomeDirectory();
+
 // Whether the user may make files in the directory. For root, whom the
 // permission bits do not stop, a directory nobody may write to counts as not
 // writable, so an installed copy behaves the same for every user.

@@ -1,5 +1,7 @@
 #include "platform/qt/single_instance.h"
 
+#include "platform/program_location.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -92,8 +94,8 @@ QString PrivateDirectory() {
     }
     QByteArray cache = std::getenv("XDG_CACHE_HOME");
     if (!cache.startsWith('/')) {
-        const QByteArray home = std::getenv("HOME");
-        cache = home.startsWith('/') ? home + "/.cache" : QByteArray();
+        const std::string home = HomeDirectory();
+        cache = home.empty() ? QByteArray() : QByteArray::fromStdString(home) + "/.cache";
     }
     if (!cache.isEmpty()) {
         mkdir(cache.constData(), 0700); // a missing cache directory is made as usual
