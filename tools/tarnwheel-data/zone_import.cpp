@@ -5,6 +5,7 @@
 #include "import_input.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
+#include "openair_holding.h"
 #include "openair_reader.h"
 #include "platform/directory_layout.h"
 #include "program_files.h"
@@ -240,15 +241,12 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         }
         read += static_cast<int>(files.back().size());
         // Each file is held to the most one import takes; so are all of them.
-        if (static_cast<std::size_t>(read) > MaxOpenAirAirspaces ||
-            allPoints.size() > MaxOpenAirPoints) {
+        const std::string tooMuch =
+            OpenAirTooMuch(static_cast<std::size_t>(read), allPoints.size(), " together");
+        if (!tooMuch.empty()) {
             report.ok = false;
             report.refused = true;
-            report.error = Joined(inputs, ", ") + ": more than " +
-                           (static_cast<std::size_t>(read) > MaxOpenAirAirspaces
-                                ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
-                                : std::to_string(MaxOpenAirPoints) + " boundary points") +
-                           " together, more than one import takes; import the country you fly";
+            report.error = Joined(inputs, ", ") + ": " + tooMuch;
             return report;
         }
         report.summaries.push_back(input + ": " + Counted(files.back().size(), "airspace") +
