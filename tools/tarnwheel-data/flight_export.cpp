@@ -165,10 +165,7 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
 ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files) {
     ToolReport report;
     const std::string output = options.gpxPath.empty() ? options.igcPath : options.gpxPath;
-    if (IsOwnFile(options.directory, output)) {
-        report.ok = false;
-        report.refused = true;
-        report.error = OwnFileRefusal(output);
+    if (RefuseOwnFile(options.directory, output, &report)) {
         return report;
     }
     const std::string rawPath = JoinPath(options.directory, "raw-data.txt");
@@ -262,10 +259,7 @@ ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files) {
     if (options.gpxPath.empty()) {
         for (std::size_t k = 1; k < flights; ++k) {
             const std::string path = IgcPathOfFlight(options.igcPath, k);
-            if (IsOwnFile(options.directory, path)) {
-                report.ok = false;
-                report.refused = true;
-                report.error = OwnFileRefusal(path);
+            if (RefuseOwnFile(options.directory, path, &report)) {
                 return report;
             }
         }
