@@ -233,7 +233,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             return report;
         }
         files.push_back(ReadOpenAir(lines));
-        if (!FinishNamedImportInput(input, lines, &report)) {
+        if (!FinishImportInput(input + " ", lines, &report)) {
             return report;
         }
         for (const Airspace& airspace : files.back()) {
