@@ -180,7 +180,8 @@ std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const Sourc
     for (std::size_t k = 0; k < parts.imported.size(); ++k) {
         const StandingLine& line = parts.imported[k];
         ZoneCandidate candidate{};
-        if (!ZoneLineOutline(line.text, &candidate.line.vertices)) {
+        std::string turned;
+        if (!TurnZoneLine(line.text, distance, &candidate.line.vertices, &turned)) {
             continue;
         }
         candidate.order = static_cast<int>(k);
@@ -190,7 +191,7 @@ std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const Sourc
         candidate.label = "zones.txt \"" + LineName(line.text) + "\" (from " +
                           state.records[static_cast<std::size_t>(line.record)].source + ")";
         candidate.distanceMetres = OutlineDistanceMetres(flight, candidate.line.vertices);
-        candidate.line.text = ZoneLineFromNearest(line.text, distance) + "\n";
+        candidate.line.text = turned + "\n";
         standing.push_back(candidate);
     }
     return standing;
