@@ -10,6 +10,15 @@
 
 ActiveRouteRecord ActiveRoute;
 
+std::int32_t FindWaypoint(const wchar_t* name) {
+    for (std::int32_t i = 0; i < WaypointTable.count; ++i) {
+        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 namespace {
 
 bool RouteOff() {
@@ -36,16 +45,6 @@ void ReadRouteName(const wchar_t* piece) {
     if (length > 0) {
         ++ActiveRoute.count;
     }
-}
-
-// The first waypoint of that name, or -1.
-std::int32_t FindWaypoint(const wchar_t* name) {
-    for (std::int32_t i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 // Nautical miles from waypoint a to waypoint b: the east offset scaled by the

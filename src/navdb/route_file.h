@@ -29,6 +29,9 @@ struct ActiveRouteRecord {
 
 extern ActiveRouteRecord ActiveRoute;
 
+// The index in WaypointTable of the first waypoint of that name, or -1.
+std::int32_t FindWaypoint(const wchar_t* name);
+
 // Shows the open-file dialog for "B*.txt" route files. True, with the chosen
 // path in ActiveRoute.fileName, when a file was chosen; false, with the name
 // left as it was, when the dialog is cancelled or fails.

@@ -172,7 +172,7 @@ ToolReport ImportAirports(const ImportOptions& options) {
     std::string why;
     const bool read = AirportWaypoints(airportLines, options.input, types, runways, &offered,
                                        &counts, &left, &why);
-    if (!FinishNamedImportInput(options.input, airportLines, &report)) {
+    if (!FinishImportInput(options.input + " ", airportLines, &report)) {
         return report;
     }
     if (!read) {
@@ -198,7 +198,7 @@ ToolReport ImportAirports(const ImportOptions& options) {
         }
         const bool beacons = NavaidWaypoints(navaidLines, options.navaids, &offered, &navaidsRead,
                                              &others, &left, &why);
-        if (!FinishNamedImportInput(options.navaids, navaidLines, &report)) {
+        if (!FinishImportInput(options.navaids + " ", navaidLines, &report)) {
             return report;
         }
         if (!beacons) {

@@ -24,10 +24,7 @@ ToolReport ExportDirectoryData(const std::string& directory, const std::string& 
                                const std::string& zonesPath, StagedFiles* files) {
     ToolReport report;
     for (const std::string* path : {&waypointsPath, &zonesPath}) {
-        if (!path->empty() && IsOwnFile(directory, *path)) {
-            report.ok = false;
-            report.refused = true;
-            report.error = OwnFileRefusal(*path);
+        if (!path->empty() && RefuseOwnFile(directory, *path, &report)) {
             return report;
         }
     }

@@ -481,15 +481,6 @@ std::vector<CheckFinding> CheckZoneFile(const std::string& directory, std::strin
 
 namespace {
 
-bool IsKnownWaypoint(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // One route file, read in the loader's pieces of 19 characters.
 std::vector<CheckFinding> CheckRouteFile(const std::string& directory, const std::string& name,
                                          std::string* summary) {
@@ -560,7 +551,7 @@ std::vector<CheckFinding> CheckRouteFile(const std::string& directory, const std
     std::fclose(file);
     if (!noRoute) {
         for (const auto& [line, routeName] : names) {
-            if (!IsKnownWaypoint(routeName.c_str())) {
+            if (FindWaypoint(routeName.c_str()) < 0) {
                 findings.push_back(CheckFinding{name, line,
                                                 "names " + Quoted(routeName) +
                                                     ", which is not in waypoints.txt: the route "

@@ -43,11 +43,10 @@ namespace {
 // program's loader takes it, else the point the import offers by it.
 bool PointOfName(const wchar_t* name, const std::map<std::string, GeoPoint>& offered,
                  GeoPoint* point) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            *point = GeoPoint{WaypointTable.latitude[i], WaypointTable.longitude[i]};
-            return true;
-        }
+    const std::int32_t i = FindWaypoint(name);
+    if (i >= 0) {
+        *point = GeoPoint{WaypointTable.latitude[i], WaypointTable.longitude[i]};
+        return true;
     }
     const auto found = offered.find(Utf8Of(name));
     if (found == offered.end()) {

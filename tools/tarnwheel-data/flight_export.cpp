@@ -32,12 +32,9 @@ std::string IgcPathOfFlight(const std::string& path, std::size_t k) {
 
 namespace {
 
-// The fixes of the recording, read once more, and whether each begins a
+// The fixes of the recording as walk takes them, and whether each begins a
 // flight.
-template <typename OnFix>
-void WalkFixes(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
-               OnFix onFix) {
-    FlightWalk walk(logbook, baseDay);
+template <typename OnFix> void WalkFixes(InputLines& raw, FlightWalk& walk, OnFix onFix) {
     std::vector<NmeaEvent> events;
     FlightFix fix{};
     bool starts = false;
@@ -48,6 +45,14 @@ void WalkFixes(InputLines& raw, const std::vector<LogbookEvent>& logbook, long l
             }
         }
     }
+}
+
+// The same with a new walk, for a recording read once more.
+template <typename OnFix>
+void WalkFixes(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
+               OnFix onFix) {
+    FlightWalk walk(logbook, baseDay);
+    WalkFixes(raw, walk, onFix);
 }
 
 bool WriteGpx(InputLines& raw, const std::vector<LogbookEvent>& logbook, long long baseDay,
@@ -165,10 +170,7 @@ bool WriteIgc(InputLines& raw, const std::vector<LogbookEvent>& logbook, long lo
 ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files) {
     ToolReport report;
     const std::string output = options.gpxPath.empty() ? options.igcPath : options.gpxPath;
-    if (IsOwnFile(options.directory, output)) {
-        report.ok = false;
-        report.refused = true;
-        report.error = OwnFileRefusal(output);
+    if (RefuseOwnFile(options.directory, output, &report)) {
         return report;
     }
     const std::string rawPath = JoinPath(options.directory, "raw-data.txt");
@@ -207,17 +209,10 @@ ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files) {
     FlightWalk scan(logbook, 0);
     std::size_t positions = 0;
     std::size_t flights = 0;
-    std::vector<NmeaEvent> events;
-    FlightFix fix{};
-    bool starts = false;
-    while (ReadNmeaLine(raw, &events)) {
-        for (const NmeaEvent& event : events) {
-            if (scan.Next(event, &fix, &starts)) {
-                ++positions;
-                flights += starts ? 1 : 0;
-            }
-        }
-    }
+    WalkFixes(raw, scan, [&](const FlightFix&, bool starts) {
+        ++positions;
+        flights += starts ? 1 : 0;
+    });
     for (const InputLines* lines : {&raw, &logbookLines}) {
         if (lines->Failed()) {
             report.ok = false;
@@ -262,10 +257,7 @@ ToolReport ExportFlights(const ExportOptions& options, StagedFiles* files) {
     if (options.gpxPath.empty()) {
         for (std::size_t k = 1; k < flights; ++k) {
             const std::string path = IgcPathOfFlight(options.igcPath, k);
-            if (IsOwnFile(options.directory, path)) {
-                report.ok = false;
-                report.refused = true;
-                report.error = OwnFileRefusal(path);
+            if (RefuseOwnFile(options.directory, path, &report)) {
                 return report;
             }
         }

@@ -16,22 +16,7 @@ bool OpenImportInput(const std::string& input, const std::string& whatItReads,
     return true;
 }
 
-bool FinishImportInput(const InputLines& lines, ToolReport* report) {
-    if (lines.Failed()) {
-        report->ok = false;
-        report->refused = true;
-        report->error = lines.Error();
-        return false;
-    }
-    report->warnings.insert(report->warnings.begin(), lines.Problems().begin(),
-                            lines.Problems().end());
-    if (!lines.EncodingSummary().empty()) {
-        report->summaries.push_back(lines.EncodingSummary());
-    }
-    return true;
-}
-
-bool FinishNamedImportInput(const std::string& input, const InputLines& lines, ToolReport* report) {
+bool FinishImportInput(const std::string& prefix, const InputLines& lines, ToolReport* report) {
     if (lines.Failed()) {
         report->ok = false;
         report->refused = true;
@@ -39,7 +24,7 @@ bool FinishNamedImportInput(const std::string& input, const InputLines& lines, T
         return false;
     }
     for (const std::string& problem : lines.Problems()) {
-        report->warnings.push_back(input + " " + problem);
+        report->warnings.push_back(prefix + problem);
     }
     if (!lines.EncodingSummary().empty()) {
         report->summaries.push_back(lines.EncodingSummary());

@@ -15,12 +15,10 @@ bool OpenImportInput(const std::string& input, const std::string& whatItReads,
 
 // After the reading: false, the report refused, when the input turned out
 // binary or could not be read to its end; otherwise the lines skipped are
-// put before the report's changes and the encoding into its summaries.
-bool FinishImportInput(const InputLines& lines, ToolReport* report);
-
-// The same for one of several files read in turn: the lines skipped are
-// added after the earlier files' changes, each with the file's name.
-bool FinishNamedImportInput(const std::string& input, const InputLines& lines, ToolReport* report);
+// added to the report's warnings, each after prefix (the file's name and a
+// space when several files are read, or nothing), and the encoding to its
+// summaries.
+bool FinishImportInput(const std::string& prefix, const InputLines& lines, ToolReport* report);
 
 // One of OurAirports' tables beside the import, opened through the same
 // layer to be read line by line. False, the report refused, when the file

@@ -62,10 +62,7 @@ bool DrawPng(const MapData& data, const MapFrame& frame, const std::string& focu
 
 ToolReport MapDirectory(const MapOptions& options) {
     ToolReport report;
-    if (IsOwnFile(options.directory, options.pngPath)) {
-        report.ok = false;
-        report.refused = true;
-        report.error = OwnFileRefusal(options.pngPath);
+    if (RefuseOwnFile(options.directory, options.pngPath, &report)) {
         return report;
     }
     MapData data;

@@ -39,15 +39,6 @@ std::vector<std::string> RouteFileNames(const std::string& directory) {
     return names;
 }
 
-bool IsWaypoint(const wchar_t* name) {
-    for (int i = 0; i < WaypointTable.count; ++i) {
-        if (std::wcscmp(WaypointTable.name[i], name) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The route as LoadRoute leaves it: its points when it loads, else why not.
 MapRoute LoadMapRoute(const std::string& directory, const std::string& file) {
     MapRoute route;
@@ -76,7 +67,7 @@ MapRoute LoadMapRoute(const std::string& directory, const std::string& file) {
         route.refusal = "switches guidance off (NO-ROUTE)";
     } else {
         for (int k = 0; k < ActiveRoute.count && route.refusal.empty(); ++k) {
-            if (!IsWaypoint(ActiveRoute.name[k])) {
+            if (FindWaypoint(ActiveRoute.name[k]) < 0) {
                 route.refusal = "names " + route.names[k] +
                                 ", which is not in waypoints.txt: the program refuses it";
             }

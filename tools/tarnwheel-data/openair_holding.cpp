@@ -6,6 +6,17 @@ std::string KeptOpenAirName(const std::string& text) {
     return CutAtCharacter(text, MaxOpenAirNameBytes);
 }
 
+std::string OpenAirTooMuch(std::size_t airspaces, std::size_t points, const std::string& held) {
+    if (airspaces <= MaxOpenAirAirspaces && points <= MaxOpenAirPoints) {
+        return "";
+    }
+    return "more than " +
+           (airspaces > MaxOpenAirAirspaces
+                ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
+                : std::to_string(MaxOpenAirPoints) + " boundary points") +
+           held + ", more than one import takes; import the country you fly";
+}
+
 bool HoldOpenAir(std::vector<Airspace>& airspaces, OpenAirHolding* holding, InputLines& lines) {
     if (airspaces.empty()) {
         return true;
@@ -19,13 +30,10 @@ bool HoldOpenAir(std::vector<Airspace>& airspaces, OpenAirHolding* holding, Inpu
             airspace.problems.erase(airspace.problems.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }
-    if (airspaces.size() > MaxOpenAirAirspaces ||
-        holding->pointsDone + airspace.outline.size() > MaxOpenAirPoints) {
-        lines.Stop("more than " +
-                   (airspaces.size() > MaxOpenAirAirspaces
-                        ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
-                        : std::to_string(MaxOpenAirPoints) + " boundary points") +
-                   ", more than one import takes; import the country you fly");
+    const std::string tooMuch =
+        OpenAirTooMuch(airspaces.size(), holding->pointsDone + airspace.outline.size(), "");
+    if (!tooMuch.empty()) {
+        lines.Stop(tooMuch);
         return false;
     }
     return true;

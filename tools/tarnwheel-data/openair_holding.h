@@ -22,6 +22,11 @@ struct OpenAirHolding {
 // The name cut to MaxOpenAirNameBytes, at the start of a character.
 std::string KeptOpenAirName(const std::string& text);
 
+// Empty while the airspaces and their boundary points fit one import;
+// otherwise the refusal naming what is over the most, "held" (such as
+// " together") right after it.
+std::string OpenAirTooMuch(std::size_t airspaces, std::size_t points, const std::string& held);
+
 // After each record: the problem it added to the last airspace let through
 // or dropped; false, the reading stopped, when the file holds more than
 // the most it may.

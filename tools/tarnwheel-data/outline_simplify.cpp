@@ -8,10 +8,6 @@
 
 namespace {
 
-double Cross(PlanePoint o, PlanePoint a, PlanePoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 // The outline as it is simplified: a ring of the points still in it.
 struct Ring {
     std::vector<PlanePoint> point;

@@ -70,3 +70,13 @@ bool IsOwnFile(const std::string& directory, const std::string& path) {
 std::string OwnFileRefusal(const std::string& path) {
     return path + ": one of the program directory's own files; export into another name";
 }
+
+bool RefuseOwnFile(const std::string& directory, const std::string& path, ToolReport* report) {
+    if (!IsOwnFile(directory, path)) {
+        return false;
+    }
+    report->ok = false;
+    report->refused = true;
+    report->error = OwnFileRefusal(path);
+    return true;
+}

@@ -4,13 +4,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
 double Cross(PlanePoint o, PlanePoint a, PlanePoint b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
-
-} // namespace
 
 std::vector<PlanePoint> ProjectedPoints(const LocalPlane& plane,
                                         const std::vector<GeoPoint>& points) {

@@ -10,6 +10,8 @@
 std::vector<PlanePoint> ProjectedPoints(const LocalPlane& plane,
                                         const std::vector<GeoPoint>& points);
 
+// The cross product of o->a and o->b: positive when b lies left of o->a.
+double Cross(PlanePoint o, PlanePoint a, PlanePoint b);
 double PlaneDistance(PlanePoint a, PlanePoint b);
 double DistanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b);
 // Whether two segments cross (touching is not crossing).

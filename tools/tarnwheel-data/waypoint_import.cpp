@@ -227,7 +227,7 @@ bool ReadRunwaysOption(const ImportOptions& options, RunwayTable* table, ToolRep
     }
     std::string why;
     const bool read = ReadRunwayTable(lines, table, &why);
-    if (!FinishNamedImportInput(options.runways, lines, report)) {
+    if (!FinishImportInput(options.runways + " ", lines, report)) {
         return false;
     }
     if (!read) {
@@ -248,8 +248,10 @@ ToolReport ImportCup(const ImportOptions& options) {
         return report;
     }
     const CupFile cup = ReadCup(lines);
-    report.warnings = cup.refused;
-    if (!FinishImportInput(lines, &report)) {
+    // The lines skipped first, then the waypoints refused.
+    const bool finished = FinishImportInput("", lines, &report);
+    report.warnings.insert(report.warnings.end(), cup.refused.begin(), cup.refused.end());
+    if (!finished) {
         return report;
     }
     RunwayTable runways;

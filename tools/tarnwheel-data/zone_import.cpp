@@ -5,6 +5,7 @@
 #include "import_input.h"
 #include "navdb/waypoint_file.h"
 #include "navdb/zone_file.h"
+#include "openair_holding.h"
 #include "openair_reader.h"
 #include "platform/directory_layout.h"
 #include "program_files.h"
@@ -179,7 +180,8 @@ std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const Sourc
     for (std::size_t k = 0; k < parts.imported.size(); ++k) {
         const StandingLine& line = parts.imported[k];
         ZoneCandidate candidate{};
-        if (!ZoneLineOutline(line.text, &candidate.line.vertices)) {
+        std::string turned;
+        if (!TurnZoneLine(line.text, distance, &candidate.line.vertices, &turned)) {
             continue;
         }
         candidate.order = static_cast<int>(k);
@@ -189,7 +191,7 @@ std::vector<ZoneCandidate> StandingZones(const DataFileParts& parts, const Sourc
         candidate.label = "zones.txt \"" + LineName(line.text) + "\" (from " +
                           state.records[static_cast<std::size_t>(line.record)].source + ")";
         candidate.distanceMetres = OutlineDistanceMetres(flight, candidate.line.vertices);
-        candidate.line.text = ZoneLineFromNearest(line.text, distance) + "\n";
+        candidate.line.text = turned + "\n";
         standing.push_back(candidate);
     }
     return standing;
@@ -232,7 +234,7 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
             return report;
         }
         files.push_back(ReadOpenAir(lines));
-        if (!FinishNamedImportInput(input, lines, &report)) {
+        if (!FinishImportInput(input + " ", lines, &report)) {
             return report;
         }
         for (const Airspace& airspace : files.back()) {
@@ -240,15 +242,12 @@ ToolReport ImportOpenAir(const ImportOptions& options) {
         }
         read += static_cast<int>(files.back().size());
         // Each file is held to the most one import takes; so are all of them.
-        if (static_cast<std::size_t>(read) > MaxOpenAirAirspaces ||
-            allPoints.size() > MaxOpenAirPoints) {
+        const std::string tooMuch =
+            OpenAirTooMuch(static_cast<std::size_t>(read), allPoints.size(), " together");
+        if (!tooMuch.empty()) {
             report.ok = false;
             report.refused = true;
-            report.error = Joined(inputs, ", ") + ": more than " +
-                           (static_cast<std::size_t>(read) > MaxOpenAirAirspaces
-                                ? std::to_string(MaxOpenAirAirspaces) + " airspaces"
-                                : std::to_string(MaxOpenAirPoints) + " boundary points") +
-                           " together, more than one import takes; import the country you fly";
+            report.error = Joined(inputs, ", ") + ": " + tooMuch;
             return report;
         }
         report.summaries.push_back(input + ": " + Counted(files.back().size(), "airspace") +

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -93,15 +94,7 @@ std::vector<GeoPoint> StartedNearest(const std::vector<GeoPoint>& ring,
     if (!distance || ring.empty()) {
         return ring;
     }
-    std::size_t nearest = 0;
-    double least = distance(ring[0]);
-    for (std::size_t i = 1; i < ring.size(); ++i) {
-        const double metres = distance(ring[i]);
-        if (metres < least) {
-            least = metres;
-            nearest = i;
-        }
-    }
+    const std::size_t nearest = NearestVertex(ring, distance);
     std::vector<GeoPoint> started(ring.begin() + static_cast<std::ptrdiff_t>(nearest), ring.end());
     started.insert(started.end(), ring.begin(),
                    ring.begin() + static_cast<std::ptrdiff_t>(nearest));
@@ -109,6 +102,19 @@ std::vector<GeoPoint> StartedNearest(const std::vector<GeoPoint>& ring,
 }
 
 } // namespace
+
+std::size_t NearestVertex(const std::vector<GeoPoint>& vertices, const FlightDistance& distance) {
+    std::size_t nearest = 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const double metres = distance(vertices[k]);
+        if (metres < least) {
+            least = metres;
+            nearest = k;
+        }
+    }
+    return nearest;
+}
 
 char ZoneLetterOf(const std::string& classWord, const std::string& typeWord) {
     if (typeWord == "P" || typeWord == "PROHIBITED") {

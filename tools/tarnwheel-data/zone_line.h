@@ -7,6 +7,7 @@
 
 #include "geodesy.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ double RoundingMetres(const std::vector<GeoPoint>& vertices, int decimals);
 
 // How far a point lies from the flight, in metres.
 using FlightDistance = std::function<double(GeoPoint)>;
+
+// The index of the vertex nearest the flight, the first of those as near;
+// 0 when there is none.
+std::size_t NearestVertex(const std::vector<GeoPoint>& vertices, const FlightDistance& distance);
 
 // The zone line of an outline; false, with the reason in *why, when it
 // cannot be made a zone (fewer than three points, or fields that leave no

@@ -3,7 +3,6 @@
 #include "text_fields.h"
 
 #include <cstdlib>
-#include <limits>
 #include <map>
 
 namespace {
@@ -21,11 +20,8 @@ std::vector<std::string> SpaceFields(const std::string& line) {
     return fields;
 }
 
-} // namespace
-
-bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline) {
+bool OutlineOfFields(const std::vector<std::string>& fields, std::vector<GeoPoint>* outline) {
     outline->clear();
-    const std::vector<std::string> fields = SpaceFields(line);
     if (fields.size() < FixedZoneFields + 2 || (fields.size() - FixedZoneFields) % 2 != 0) {
         return false;
     }
@@ -40,28 +36,39 @@ bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline) {
     return true;
 }
 
+} // namespace
+
+bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline) {
+    return OutlineOfFields(SpaceFields(line), outline);
+}
+
+bool TurnZoneLine(const std::string& line, const FlightDistance& distance,
+                  std::vector<GeoPoint>* outline, std::string* turned) {
+    const std::vector<std::string> fields = SpaceFields(line);
+    if (!OutlineOfFields(fields, outline)) {
+        return false;
+    }
+    if (!distance) {
+        *turned = line;
+        return true;
+    }
+    const std::size_t nearest = NearestVertex(*outline, distance);
+    *turned = fields[0];
+    for (std::size_t k = 1; k < FixedZoneFields; ++k) {
+        *turned += " " + fields[k];
+    }
+    for (std::size_t i = 0; i < outline->size(); ++i) {
+        const std::size_t k = FixedZoneFields + 2 * ((nearest + i) % outline->size());
+        *turned += " " + fields[k] + " " + fields[k + 1];
+    }
+    return true;
+}
+
 std::string ZoneLineFromNearest(const std::string& line, const FlightDistance& distance) {
     std::vector<GeoPoint> outline;
-    if (!distance || !ZoneLineOutline(line, &outline)) {
+    std::string turned;
+    if (!distance || !TurnZoneLine(line, distance, &outline, &turned)) {
         return line;
-    }
-    std::size_t nearest = 0;
-    double least = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < outline.size(); ++k) {
-        const double metres = distance(outline[k]);
-        if (metres < least) {
-            least = metres;
-            nearest = k;
-        }
-    }
-    const std::vector<std::string> fields = SpaceFields(line);
-    std::string turned = fields[0];
-    for (std::size_t k = 1; k < FixedZoneFields; ++k) {
-        turned += " " + fields[k];
-    }
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const std::size_t k = FixedZoneFields + 2 * ((nearest + i) % outline.size());
-        turned += " " + fields[k] + " " + fields[k + 1];
     }
     return turned;
 }

@@ -20,6 +20,12 @@ bool ZoneLineOutline(const std::string& line, std::vector<GeoPoint>* outline);
 // vertex nearest the flight.
 std::string ZoneLineFromNearest(const std::string& line, const FlightDistance& distance);
 
+// Both from one reading of the line: its outline as ZoneLineOutline gives it
+// and, in *turned, the line as ZoneLineFromNearest gives it (unchanged
+// without a distance). False when the line holds no outline.
+bool TurnZoneLine(const std::string& line, const FlightDistance& distance,
+                  std::vector<GeoPoint>* outline, std::string* turned);
+
 // The id of each airspace of a file, unique in it: its name (ZONE and its
 // line when it has none), with "#2", "#3", ... for later ones of that name.
 std::vector<std::string> AirspaceIds(const std::vector<Airspace>& airspaces);
