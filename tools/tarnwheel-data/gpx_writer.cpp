@@ -1,5 +1,7 @@
 #include "gpx_writer.h"
 
+#include "gpx_document.h"
+
 #include "flight_record.h"
 
 #include <QIODevice>
@@ -17,10 +19,6 @@ QString Iso8601(long long utc) {
     std::snprintf(text, sizeof text, "%sT%02lld:%02lld:%02lldZ", DateOfDay(day).c_str(),
                   seconds / 3600, seconds % 3600 / 60, seconds % 60);
     return QString::fromLatin1(text);
-}
-
-QString Fixed(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
 }
 
 // What the XML writer writes, handed on to the sink.
@@ -53,12 +51,7 @@ struct GpxStream::Writer {
 
 GpxStream::GpxStream(Sink sink) : writer_(std::make_unique<Writer>(std::move(sink))) {
     QXmlStreamWriter& xml = writer_->xml;
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement("gpx");
-    xml.writeDefaultNamespace("http://www.topografix.com/GPX/1/1");
-    xml.writeAttribute("version", "1.1");
-    xml.writeAttribute("creator", "tarnwheel-data " TARNWHEEL_VERSION);
+    BeginGpxDocument(xml);
 }
 
 GpxStream::~GpxStream() = default;
@@ -73,10 +66,10 @@ void GpxStream::BeginTrack(std::size_t number, const FlightFix& first) {
 void GpxStream::Point(const FlightFix& fix) {
     QXmlStreamWriter& xml = writer_->xml;
     xml.writeStartElement("trkpt");
-    xml.writeAttribute("lat", Fixed(fix.latitude, 7));
-    xml.writeAttribute("lon", Fixed(fix.longitude, 7));
+    xml.writeAttribute("lat", GpxNumber(fix.latitude, 7));
+    xml.writeAttribute("lon", GpxNumber(fix.longitude, 7));
     if (fix.altitudeMetres) {
-        xml.writeTextElement("ele", Fixed(*fix.altitudeMetres, 1));
+        xml.writeTextElement("ele", GpxNumber(*fix.altitudeMetres, 1));
     }
     xml.writeTextElement("time", Iso8601(fix.utc));
     xml.writeEndElement();

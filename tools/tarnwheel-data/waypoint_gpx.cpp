@@ -1,5 +1,7 @@
 #include "waypoint_gpx.h"
 
+#include "gpx_document.h"
+
 #include "geodesy.h"
 
 #include <QByteArray>
@@ -10,10 +12,6 @@ namespace {
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QString Fixed(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
 }
 
 const char* TypeOf(MapWaypointKind kind) {
@@ -31,8 +29,8 @@ const char* TypeOf(MapWaypointKind kind) {
 void WritePoint(QXmlStreamWriter& xml, const char* element, const MapPoint& place,
                 const std::string& name) {
     xml.writeStartElement(element);
-    xml.writeAttribute("lat", Fixed(place.latitude, 6));
-    xml.writeAttribute("lon", Fixed(place.longitude, 6));
+    xml.writeAttribute("lat", GpxNumber(place.latitude, 6));
+    xml.writeAttribute("lon", GpxNumber(place.longitude, 6));
     xml.writeTextElement("name", Text(name));
     xml.writeEndElement();
 }
@@ -42,18 +40,13 @@ void WritePoint(QXmlStreamWriter& xml, const char* element, const MapPoint& plac
 std::string GpxOfWaypoints(const MapData& data) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement("gpx");
-    xml.writeDefaultNamespace("http://www.topografix.com/GPX/1/1");
-    xml.writeAttribute("version", "1.1");
-    xml.writeAttribute("creator", "tarnwheel-data " TARNWHEEL_VERSION);
+    BeginGpxDocument(xml);
     for (const MapWaypoint& waypoint : data.waypoints) {
         xml.writeStartElement("wpt");
-        xml.writeAttribute("lat", Fixed(waypoint.place.latitude, 6));
-        xml.writeAttribute("lon", Fixed(waypoint.place.longitude, 6));
+        xml.writeAttribute("lat", GpxNumber(waypoint.place.latitude, 6));
+        xml.writeAttribute("lon", GpxNumber(waypoint.place.longitude, 6));
         if (waypoint.kind != MapWaypointKind::Point) {
-            xml.writeTextElement("ele", Fixed(waypoint.elevationFeet * MetresPerFoot, 1));
+            xml.writeTextElement("ele", GpxNumber(waypoint.elevationFeet * MetresPerFoot, 1));
         }
         xml.writeTextElement("name", Text(waypoint.name));
         xml.writeTextElement("type", TypeOf(waypoint.kind));
