@@ -81,12 +81,18 @@ void StartProgram(TestBackend& backend, bool running) {
     backend.Send(WM_COMMAND, ControlStart);
 }
 
-void BM_CycleSampleFlight(benchmark::State& state) {
-    TestBackend backend;
+// The sample data written into the backend's program directory, and the
+// demo flight's reads for it; none when the route does not load.
+std::vector<std::string> SampleDirectoryReads(TestBackend& backend) {
     for (const char* name : SampleFiles) {
         backend.WriteProgramFile(name, SampleFile(name));
     }
-    const std::vector<std::string> reads = DemoFlightReads(backend.ProgramDir());
+    return DemoFlightReads(backend.ProgramDir());
+}
+
+void BM_CycleSampleFlight(benchmark::State& state) {
+    TestBackend backend;
+    const std::vector<std::string> reads = SampleDirectoryReads(backend);
     if (reads.empty()) {
         state.SkipWithError("the sample route did not load");
         return;
@@ -123,10 +129,7 @@ BENCHMARK(BM_CycleSampleFlight)->Unit(benchmark::kMicrosecond);
 void BM_FlyingCycles(benchmark::State& state) {
     constexpr int FlyingCycles = 100;
     TestBackend backend;
-    for (const char* name : SampleFiles) {
-        backend.WriteProgramFile(name, SampleFile(name));
-    }
-    const std::vector<std::string> reads = DemoFlightReads(backend.ProgramDir());
+    const std::vector<std::string> reads = SampleDirectoryReads(backend);
     if (reads.empty()) {
         state.SkipWithError("the sample route did not load");
         return;
