@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -31,19 +32,19 @@ inline int IndexOf(const wchar_t* name) {
     return -1;
 }
 
+// Report lines, each ended by a line feed, as one text.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line + "\n";
+    }
+    return all;
+}
+
 // A report's summary and change lines and its error, as one text.
 inline std::string Listed(const ToolReport& report) {
-    std::string all;
-    for (const std::string& line : report.summaries) {
-        all += line + "\n";
-    }
-    for (const std::string& line : report.warnings) {
-        all += line + "\n";
-    }
-    for (const std::string& line : report.changes) {
-        all += line + "\n";
-    }
-    return all + report.error;
+    return Joined(report.summaries) + Joined(report.warnings) + Joined(report.changes) +
+           report.error;
 }
 
 struct ProgramOutput {

@@ -188,14 +188,7 @@ class OpenAirImport : public DataToolDirectory {
     }
     // The warnings and the details, as the pilot reads them with --verbose.
     std::string Changes(const ToolReport& report) {
-        std::string all;
-        for (const std::string& line : report.warnings) {
-            all += line + "\n";
-        }
-        for (const std::string& line : report.changes) {
-            all += line + "\n";
-        }
-        return all;
+        return Joined(report.warnings) + Joined(report.changes);
     }
 };
 
@@ -387,13 +380,7 @@ class OpenAirText : public OpenAirImport {
         LoadZones();
         return report;
     }
-    static std::string Summary(const ToolReport& report) {
-        std::string all;
-        for (const std::string& line : report.summaries) {
-            all += line + "\n";
-        }
-        return all;
-    }
+    static std::string Summary(const ToolReport& report) { return Joined(report.summaries); }
 };
 
 // A square zone of the given size in degrees with its south-west corner
@@ -870,10 +857,7 @@ TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {
     ASSERT_EQ(ZoneTable.count, 200);
     EXPECT_STREQ(ZoneTable.zone[0].name, L"Z0");
     EXPECT_STREQ(ZoneTable.zone[199].name, L"Z199");
-    std::string summary;
-    for (const std::string& line : report.summaries) {
-        summary += line + "\n";
-    }
+    const std::string summary = Joined(report.summaries);
     EXPECT_NE(summary.find("centre 46.00000,7.00000 (--centre): distances measured from it"),
               std::string::npos)
         << summary;
