@@ -4,6 +4,7 @@
 
 #include "app/system_state.h"
 #include "navdb/waypoint_file.h"
+#include "navdb/zone_file.h"
 #include "program_files.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,16 @@ inline int IndexOf(const wchar_t* name) {
         }
     }
     return -1;
+}
+
+// The loaded zone of the name, or null.
+inline const ZoneRecord* Zone(const wchar_t* name) {
+    for (int i = 0; i < ZoneTable.count; ++i) {
+        if (std::wcscmp(ZoneTable.zone[i].name, name) == 0) {
+            return &ZoneTable.zone[i];
+        }
+    }
+    return nullptr;
 }
 
 // Report lines, each ended by a line feed, as one text.

@@ -178,14 +178,6 @@ class OpenAirImport : public DataToolDirectory {
         LoadZones();
         return report;
     }
-    const ZoneRecord* Zone(const wchar_t* name) {
-        for (int i = 0; i < ZoneTable.count; ++i) {
-            if (std::wcscmp(ZoneTable.zone[i].name, name) == 0) {
-                return &ZoneTable.zone[i];
-            }
-        }
-        return nullptr;
-    }
     // The warnings and the details, as the pilot reads them with --verbose.
     std::string Changes(const ToolReport& report) {
         return Joined(report.warnings) + Joined(report.changes);

@@ -51,14 +51,6 @@ class ZoneSources : public DataToolDirectory {
         }
         return count;
     }
-    const ZoneRecord* Zone(const wchar_t* name) const {
-        for (int i = 0; i < ZoneTable.count; ++i) {
-            if (std::wcscmp(ZoneTable.zone[i].name, name) == 0) {
-                return &ZoneTable.zone[i];
-            }
-        }
-        return nullptr;
-    }
 };
 
 // Replaces the line beginning with start, or deletes it.
