@@ -43,6 +43,14 @@ inline const ZoneRecord* Zone(const wchar_t* name) {
     return nullptr;
 }
 
+// The text with its first line beginning "start" replaced by line, or with
+// that line dropped when line is empty.
+inline std::string Changed(std::string text, const std::string& start, const std::string& line) {
+    const std::size_t at = text.find("\n" + start) + 1;
+    const std::size_t end = text.find('\n', at);
+    return line.empty() ? text.erase(at, end + 1 - at) : text.replace(at, end - at, line);
+}
+
 // Report lines, each ended by a line feed, as one text.
 inline std::string Joined(const std::vector<std::string>& lines) {
     std::string all;

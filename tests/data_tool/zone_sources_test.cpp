@@ -53,13 +53,6 @@ class ZoneSources : public DataToolDirectory {
     }
 };
 
-// Replaces the line beginning with start, or deletes it.
-std::string Changed(std::string text, const std::string& start, const std::string& line) {
-    const std::size_t at = text.find("\n" + start) + 1;
-    const std::size_t end = text.find('\n', at);
-    return line.empty() ? text.erase(at, end + 1 - at) : text.replace(at, end - at, line);
-}
-
 TEST_F(ZoneSources, ReimportKeepsAHandEditAnAdditionAndADeletion) {
     Write("national.txt", Square("North", 10, 0) + Square("South", 0, 0) + Square("East", 0, 10));
     ASSERT_TRUE(Import({"national.txt"}).ok);
