@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -49,6 +50,32 @@ inline std::string Changed(std::string text, const std::string& start, const std
     const std::size_t at = text.find("\n" + start) + 1;
     const std::size_t end = text.find('\n', at);
     return line.empty() ? text.erase(at, end + 1 - at) : text.replace(at, end - at, line);
+}
+
+// A square zone of the given size in degrees with its south-west corner
+// at the point, in OpenAir records, its corners to the whole second.
+inline std::string SquareZone(const std::string& name, double south, double west, double size,
+                              const std::string& floor = "SFC",
+                              const std::string& ceiling = "3000ft",
+                              const std::string& zoneClass = "D") {
+    auto position = [](double latitude, double longitude) {
+        char text[64];
+        const auto dms = [](double value, int* d, int* m, int* s) {
+            const long seconds = std::lround(value * 3600.0);
+            *d = static_cast<int>(seconds / 3600);
+            *m = static_cast<int>(seconds / 60 % 60);
+            *s = static_cast<int>(seconds % 60);
+        };
+        int d1, m1, s1, d2, m2, s2;
+        dms(latitude, &d1, &m1, &s1);
+        dms(longitude, &d2, &m2, &s2);
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d N %03d:%02d:%02d E", d1, m1, s1, d2, m2,
+                      s2);
+        return std::string(text);
+    };
+    return "AC " + zoneClass + "\nAN " + name + "\nAL " + floor + "\nAH " + ceiling + "\nDP " +
+           position(south, west) + "\nDP " + position(south + size, west) + "\nDP " +
+           position(south + size, west + size) + "\nDP " + position(south, west + size) + "\n";
 }
 
 // Report lines, each ended by a line feed, as one text.

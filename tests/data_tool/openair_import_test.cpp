@@ -375,30 +375,6 @@ class OpenAirText : public OpenAirImport {
     static std::string Summary(const ToolReport& report) { return Joined(report.summaries); }
 };
 
-// A square zone of the given size in degrees with its south-west corner
-// at the point, in OpenAir records.
-std::string SquareZone(const std::string& name, double south, double west, double size,
-                       const std::string& floor = "SFC", const std::string& ceiling = "3000ft") {
-    auto position = [](double latitude, double longitude) {
-        char text[64];
-        const auto dms = [](double value, int* d, int* m, int* s) {
-            const long seconds = std::lround(value * 3600.0);
-            *d = static_cast<int>(seconds / 3600);
-            *m = static_cast<int>(seconds / 60 % 60);
-            *s = static_cast<int>(seconds % 60);
-        };
-        int d1, m1, s1, d2, m2, s2;
-        dms(latitude, &d1, &m1, &s1);
-        dms(longitude, &d2, &m2, &s2);
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d N %03d:%02d:%02d E", d1, m1, s1, d2, m2,
-                      s2);
-        return std::string(text);
-    };
-    return "AC D\nAN " + name + "\nAL " + floor + "\nAH " + ceiling + "\nDP " +
-           position(south, west) + "\nDP " + position(south + size, west) + "\nDP " +
-           position(south + size, west + size) + "\nDP " + position(south, west + size) + "\n";
-}
-
 TEST_F(OpenAirText, LimitsThatCannotBeReadShowTheZoneEverywhere) {
     const ToolReport report = ImportText(SquareZone("Odd Floor", 46.0, 7.0, 0.1, "very low") +
                                          SquareZone("No Ceiling", 46.2, 7.0, 0.1, "2000ft", "") +
