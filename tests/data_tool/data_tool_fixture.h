@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,16 @@ class DataToolDirectory : public testing::Test {
         std::string contents;
         ReadWholeFile(PathOf(name), &contents);
         return contents;
+    }
+    // The names in the directory (or one below it).
+    std::vector<std::string> Names(const std::string& below = "") const {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(below.empty() ? directory : PathOf(below))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string directory;
