@@ -135,7 +135,9 @@ TEST_F(SourceImports, PastTheCapacityTheFarthestImportedGoFirstAndThePilotsNever
     EXPECT_GE(IndexOf(L"F394"), 0);
 }
 
-TEST(SourceStateFile, RoundTripAndARefusedLine) {
+class SourceStateFile : public DataToolDirectory {};
+
+TEST_F(SourceStateFile, RoundTripAndARefusedLine) {
     SourceState state;
     SourceRecord* record = RecordOf(&state, "waypoints.txt", "alps.cup");
     record->wrote.push_back(SourceEntry{"Pass, Jaun", "Pass,_Jaun 46.60833 7.33333 R"});
@@ -143,8 +145,6 @@ TEST(SourceStateFile, RoundTripAndARefusedLine) {
         SourceEntry{"LSTZ", "LSTZ 46.55250 7.38083 A 3068", "46.55000 7.37000 46.55500 7.39000"});
     record->held.push_back(SourceEntry{"TOWER", "TOWER"});
     RecordOf(&state, "zones.txt", "alps-airspace.txt");
-    char pattern[] = "/tmp/tarnwheel-state-XXXXXX";
-    const std::string directory = mkdtemp(pattern);
     std::string error;
     ASSERT_TRUE(ReplaceFile(directory + "/sources.txt", SourceStateText(state), &error));
     SourceState read;
@@ -163,7 +163,6 @@ TEST(SourceStateFile, RoundTripAndARefusedLine) {
     EXPECT_FALSE(ReadSourceState(directory, &read, &error));
     EXPECT_NE(error.find("sources.txt line 2: not a line of the import state"), std::string::npos)
         << error;
-    std::filesystem::remove_all(directory);
 }
 
 } // namespace
