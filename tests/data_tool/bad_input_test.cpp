@@ -3,6 +3,8 @@
 // the program directory left as it was when it refuses, and its peak memory.
 #include "data_tool_fixture.h"
 
+#include "support/nmea_sentence.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,16 +288,6 @@ std::string Replaced(std::string text, const std::string& key, const std::string
     return text;
 }
 
-std::string Sentence(const std::string& body) {
-    int sum = 0;
-    for (const char c : body) {
-        sum ^= static_cast<unsigned char>(c);
-    }
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 constexpr std::size_t LongLineBytes = 8 * 1024 * 1024;
 
 // Two lines of the kind, a line of 8 MiB, two more; or one record more
@@ -315,10 +307,10 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
             char time[16];
             std::snprintf(time, sizeof time, "%02d%02d%02d", second / 3600, second / 60 % 60,
                           second % 60);
-            file << Sentence(std::string("GPGGA,") + time +
-                             ",4629.100,N,00715.000,E,1,08,0.9,1000.0,M,,,,")
-                 << Sentence(std::string("GPRMC,") + time +
-                             ",A,4629.100,N,00715.000,E,10.0,90.0,221226,,");
+            file << FramedSentence(std::string("GPGGA,") + time +
+                                   ",4629.100,N,00715.000,E,1,08,0.9,1000.0,M,,,,")
+                 << FramedSentence(std::string("GPRMC,") + time +
+                                   ",A,4629.100,N,00715.000,E,10.0,90.0,221226,,");
         }
         return;
     }
@@ -367,9 +359,9 @@ void WriteGenerated(const std::string& kind, const std::string& path) {
         before = "AC D\nAN Circle\n";
         after = "\nAL GND\nAH FL65\nV X=46:30:00 N 007:15:00 E\nDC 5\n";
     } else if (kind == "nmea") {
-        before = Sentence("GPGGA,120000,4629.100,N,00715.000,E,1,08,0.9,1000.0,M,,,,") +
-                 Sentence("GPRMC,120000,A,4629.100,N,00715.000,E,10.0,90.0,221226,,");
-        after = "\n" + Sentence("GPGGA,120004,4629.200,N,00715.000,E,1,08,0.9,1000.0,M,,,,");
+        before = FramedSentence("GPGGA,120000,4629.100,N,00715.000,E,1,08,0.9,1000.0,M,,,,") +
+                 FramedSentence("GPRMC,120000,A,4629.100,N,00715.000,E,10.0,90.0,221226,,");
+        after = "\n" + FramedSentence("GPGGA,120004,4629.200,N,00715.000,E,1,08,0.9,1000.0,M,,,,");
     } else {
         before = "# waypoints\nHOME 46.5 7.25 R\n";
         after = "\nTURN 46.6 7.3 R\n";

@@ -149,13 +149,7 @@ TEST_F(CupImport, StylesNamesAndTheTasksMarkerThroughTheLoader) {
     EXPECT_EQ(WaypointTable.runwayLat1[IndexOf(L"LSTZ")], 0.0f);
 
     // What was renamed is listed with its line.
-    const std::string listed = [&] {
-        std::string all;
-        for (const std::string& line : report.changes) {
-            all += line + "\n";
-        }
-        return all;
-    }();
+    const std::string listed = Joined(report.changes);
     EXPECT_NE(listed.find("line 4: \"Reichenbach Glider Field\" named Reichenbach_Glider_"),
               std::string::npos)
         << listed;

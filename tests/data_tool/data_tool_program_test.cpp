@@ -3,7 +3,6 @@
 
 #include "directory_init.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <sys/stat.h>
@@ -122,13 +121,8 @@ TEST_F(DataToolProgram, ImportKeepsTheModeOfTheFileItReplaces) {
     struct stat info {};
     ASSERT_EQ(stat(PathOf("waypoints.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"in.cup", "sources.txt", "waypoints.txt",
-                                               "waypoints.txt.bak"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.cup", "sources.txt", "waypoints.txt",
+                                                 "waypoints.txt.bak"}));
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 
 namespace {
 
-TEST(DirectoryName, CheckReadsTheDirectoryWithABackslashItWasGiven) {
-    char pattern[] = "/tmp/tarnwheel-data-backslash-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+class DirectoryName : public DataToolDirectory {};
+
+TEST_F(DirectoryName, CheckReadsTheDirectoryWithABackslashItWasGiven) {
+    const std::string root = directory;
     const std::string odd = root + "/a\\b";
     std::filesystem::create_directories(odd);
     std::filesystem::create_directories(root + "/a/b");
@@ -33,15 +33,12 @@ TEST(DirectoryName, CheckReadsTheDirectoryWithABackslashItWasGiven) {
     EXPECT_NE(result.output.find(odd + "/waypoints.txt:1: latitude \"46.5x\""), std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("which is missing"), std::string::npos) << result.output;
-    std::filesystem::remove_all(root);
 }
 
 // 117 characters of path, with "/tarnwheel" 127, are what the program takes;
 // init and check refuse one more.
-TEST(DirectoryName, APathTooLongForTheProgramIsRefused) {
-    char pattern[] = "/tmp/tarnwheel-data-long-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+TEST_F(DirectoryName, APathTooLongForTheProgramIsRefused) {
+    const std::string root = directory;
     const std::string fits = root + "/" + std::string(117 - root.size() - 1, 'd');
     ASSERT_EQ(fits.size(), 117u);
     ASSERT_EQ(RunDataTool("init '" + fits + "'").exitCode, 0);
@@ -63,7 +60,6 @@ TEST(DirectoryName, APathTooLongForTheProgramIsRefused) {
     const ProgramOutput check = RunDataTool("check '" + deep + "'");
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.output, said + "\n");
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

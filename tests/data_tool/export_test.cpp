@@ -17,22 +17,12 @@
 
 namespace {
 
-int Checksum(const std::string& body) {
-    int sum = 0;
-    for (const char c : body) {
-        sum ^= static_cast<unsigned char>(c);
-    }
-    return sum;
-}
-
 // "$GPRMC,hhmmss,A,...,ddmmyy,,*cs\r\n" of a fix.
 std::string RmcSentence(int secondsOfDay, const std::string& ddmmyy) {
     char body[160];
     std::snprintf(body, sizeof body, "GPRMC,%02d%02d%02d,A,4807.038,N,01131.000,E,100.0,45.0,%s,,",
                   secondsOfDay / 3600, secondsOfDay % 3600 / 60, secondsOfDay % 60, ddmmyy.c_str());
-    char sentence[200];
-    std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, Checksum(body));
-    return sentence;
+    return FramedSentence(body);
 }
 
 // Records as the program writes them: each cycle's text and a line feed,
@@ -120,8 +110,7 @@ TEST(FlightRecord, IntactSentencesOnly) {
     // An RMC without a valid fix gives no date.
     std::string rmc = RmcSentence(36000, "221226");
     const std::string body = "GPRMC,100000,V" + rmc.substr(15, rmc.find('*') - 15);
-    char invalid[200];
-    std::snprintf(invalid, sizeof invalid, "$%s*%02X\r\n", body.c_str(), Checksum(body));
+    const std::string invalid = FramedSentence(body);
     EXPECT_TRUE(ReadNmeaEvents(invalid).empty()) << invalid;
     ASSERT_EQ(ReadNmeaEvents(rmc).size(), 1u);
     EXPECT_EQ(ReadNmeaEvents(rmc)[0].day, 20809); // 2026-12-22

@@ -21,13 +21,7 @@ std::string RawData() {
         char body[96];
         std::snprintf(body, sizeof body,
                       "GPRMC,1000%02d,A,4630.000,N,00715.000,E,50.0,0.0,221226,,", s);
-        int sum = 0;
-        for (const char* c = body; *c != '\0'; ++c) {
-            sum ^= static_cast<unsigned char>(*c);
-        }
-        char sentence[128];
-        std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n\n", body, sum);
-        raw += sentence;
+        raw += FramedSentence(body) + "\n";
     }
     return raw;
 }

@@ -178,24 +178,9 @@ class OpenAirImport : public DataToolDirectory {
         LoadZones();
         return report;
     }
-    const ZoneRecord* Zone(const wchar_t* name) {
-        for (int i = 0; i < ZoneTable.count; ++i) {
-            if (std::wcscmp(ZoneTable.zone[i].name, name) == 0) {
-                return &ZoneTable.zone[i];
-            }
-        }
-        return nullptr;
-    }
     // The warnings and the details, as the pilot reads them with --verbose.
     std::string Changes(const ToolReport& report) {
-        std::string all;
-        for (const std::string& line : report.warnings) {
-            all += line + "\n";
-        }
-        for (const std::string& line : report.changes) {
-            all += line + "\n";
-        }
-        return all;
+        return Joined(report.warnings) + Joined(report.changes);
     }
 };
 
@@ -387,38 +372,8 @@ class OpenAirText : public OpenAirImport {
         LoadZones();
         return report;
     }
-    static std::string Summary(const ToolReport& report) {
-        std::string all;
-        for (const std::string& line : report.summaries) {
-            all += line + "\n";
-        }
-        return all;
-    }
+    static std::string Summary(const ToolReport& report) { return Joined(report.summaries); }
 };
-
-// A square zone of the given size in degrees with its south-west corner
-// at the point, in OpenAir records.
-std::string SquareZone(const std::string& name, double south, double west, double size,
-                       const std::string& floor = "SFC", const std::string& ceiling = "3000ft") {
-    auto position = [](double latitude, double longitude) {
-        char text[64];
-        const auto dms = [](double value, int* d, int* m, int* s) {
-            const long seconds = std::lround(value * 3600.0);
-            *d = static_cast<int>(seconds / 3600);
-            *m = static_cast<int>(seconds / 60 % 60);
-            *s = static_cast<int>(seconds % 60);
-        };
-        int d1, m1, s1, d2, m2, s2;
-        dms(latitude, &d1, &m1, &s1);
-        dms(longitude, &d2, &m2, &s2);
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d N %03d:%02d:%02d E", d1, m1, s1, d2, m2,
-                      s2);
-        return std::string(text);
-    };
-    return "AC D\nAN " + name + "\nAL " + floor + "\nAH " + ceiling + "\nDP " +
-           position(south, west) + "\nDP " + position(south + size, west) + "\nDP " +
-           position(south + size, west + size) + "\nDP " + position(south, west + size) + "\n";
-}
 
 TEST_F(OpenAirText, LimitsThatCannotBeReadShowTheZoneEverywhere) {
     const ToolReport report = ImportText(SquareZone("Odd Floor", 46.0, 7.0, 0.1, "very low") +
@@ -870,10 +825,7 @@ TEST_F(OpenAirImport, KeepsTheTwoHundredZonesNearestTheCentre) {
     ASSERT_EQ(ZoneTable.count, 200);
     EXPECT_STREQ(ZoneTable.zone[0].name, L"Z0");
     EXPECT_STREQ(ZoneTable.zone[199].name, L"Z199");
-    std::string summary;
-    for (const std::string& line : report.summaries) {
-        summary += line + "\n";
-    }
+    const std::string summary = Joined(report.summaries);
     EXPECT_NE(summary.find("centre 46.00000,7.00000 (--centre): distances measured from it"),
               std::string::npos)
         << summary;

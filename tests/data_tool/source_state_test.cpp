@@ -12,18 +12,6 @@
 
 namespace {
 
-// Replaces the first line beginning with start.
-std::string Replaced(std::string text, const std::string& start, const std::string& line) {
-    const std::size_t at = text.find("\n" + start) + 1;
-    const std::size_t end = text.find('\n', at);
-    return text.replace(at, end - at, line);
-}
-
-std::string Without(std::string text, const std::string& start) {
-    const std::size_t at = text.find("\n" + start) + 1;
-    return text.erase(at, text.find('\n', at) + 1 - at);
-}
-
 class SourceImports : public DataToolDirectory {
   protected:
     ToolReport Import(const std::string& cup) {
@@ -41,13 +29,13 @@ TEST_F(SourceImports, ReimportKeepsAHandEditAnAdditionAndADeletion) {
     std::filesystem::copy_file(FixturePath("alps.cup"), PathOf("alps.cup"));
     ASSERT_TRUE(Import(PathOf("alps.cup")).ok);
     std::string file = Read("waypoints.txt");
-    file = Replaced(file, "LSTZ ", "LSTZ 46.55250 7.38083 A 3100");  // an edit
-    file = Without(file, "TOWER ");                                  // a deletion
+    file = Changed(file, "LSTZ ", "LSTZ 46.55250 7.38083 A 3100");   // an edit
+    file = Changed(file, "TOWER ", "");                              // a deletion
     file += "# the club's field\nMYFIELD 46.70000 7.60000 A 2000\n"; // an addition
     Write("waypoints.txt", file);
     // The source changes: PP1 moves.
-    Write("alps.cup", Replaced(Read("alps.cup"), "\"Plain Point\"",
-                               "\"Plain Point\",PP1,CH,4631.000S,00720.000W,,1,,,\"\",\"\""));
+    Write("alps.cup", Changed(Read("alps.cup"), "\"Plain Point\"",
+                              "\"Plain Point\",PP1,CH,4631.000S,00720.000W,,1,,,\"\",\"\""));
 
     for (int round = 0; round < 2; ++round) {
         const ToolReport report = Import(PathOf("alps.cup"));
@@ -147,7 +135,9 @@ TEST_F(SourceImports, PastTheCapacityTheFarthestImportedGoFirstAndThePilotsNever
     EXPECT_GE(IndexOf(L"F394"), 0);
 }
 
-TEST(SourceStateFile, RoundTripAndARefusedLine) {
+class SourceStateFile : public DataToolDirectory {};
+
+TEST_F(SourceStateFile, RoundTripAndARefusedLine) {
     SourceState state;
     SourceRecord* record = RecordOf(&state, "waypoints.txt", "alps.cup");
     record->wrote.push_back(SourceEntry{"Pass, Jaun", "Pass,_Jaun 46.60833 7.33333 R"});
@@ -155,8 +145,6 @@ TEST(SourceStateFile, RoundTripAndARefusedLine) {
         SourceEntry{"LSTZ", "LSTZ 46.55250 7.38083 A 3068", "46.55000 7.37000 46.55500 7.39000"});
     record->held.push_back(SourceEntry{"TOWER", "TOWER"});
     RecordOf(&state, "zones.txt", "alps-airspace.txt");
-    char pattern[] = "/tmp/tarnwheel-state-XXXXXX";
-    const std::string directory = mkdtemp(pattern);
     std::string error;
     ASSERT_TRUE(ReplaceFile(directory + "/sources.txt", SourceStateText(state), &error));
     SourceState read;
@@ -175,7 +163,6 @@ TEST(SourceStateFile, RoundTripAndARefusedLine) {
     EXPECT_FALSE(ReadSourceState(directory, &read, &error));
     EXPECT_NE(error.find("sources.txt line 2: not a line of the import state"), std::string::npos)
         << error;
-    std::filesystem::remove_all(directory);
 }
 
 } // namespace

@@ -13,14 +13,7 @@
 namespace {
 
 std::string AllChanges(const ToolReport& report) {
-    std::string all;
-    for (const std::string& line : report.summaries) {
-        all += line + "\n";
-    }
-    for (const std::string& line : report.changes) {
-        all += line + "\n";
-    }
-    return all;
+    return Joined(report.summaries) + Joined(report.changes);
 }
 
 TEST(CsvTable, HeaderNamesTheColumnsQuotesAndEmptyFields) {

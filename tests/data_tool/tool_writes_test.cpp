@@ -23,16 +23,6 @@ class ToolWrites : public DataToolDirectory {
         stat(PathOf(name).c_str(), &status);
         return status.st_mode & 0777;
     }
-    // The names in the directory (or one below it).
-    std::vector<std::string> Names(const std::string& below = "") const {
-        std::vector<std::string> names;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(below.empty() ? directory : PathOf(below))) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(ToolWrites, APlantedLinkRedirectsNothingAndTheModeStays) {

@@ -16,17 +16,8 @@ namespace {
 // north and east of 46 N 7 E.
 std::string Square(const std::string& name, int north, int east,
                    const std::string& ceiling = "3000ft") {
-    std::string text = "AC R\nAN " + name + "\nAL GND\nAH " + ceiling + "\n";
-    const int corners[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
-    for (const auto& corner : corners) {
-        char line[64];
-        const int lat = north + corner[0];
-        const int lon = east + corner[1];
-        std::snprintf(line, sizeof line, "DP %02d:%02d:00 N %03d:%02d:00 E\n", 46 + lat / 60,
-                      lat % 60, 7 + lon / 60, lon % 60);
-        text += line;
-    }
-    return text;
+    return SquareZone(name, 46.0 + north / 60.0, 7.0 + east / 60.0, 3.0 / 60.0, "GND", ceiling,
+                      "R");
 }
 
 class ZoneSources : public DataToolDirectory {
@@ -51,22 +42,7 @@ class ZoneSources : public DataToolDirectory {
         }
         return count;
     }
-    const ZoneRecord* Zone(const wchar_t* name) const {
-        for (int i = 0; i < ZoneTable.count; ++i) {
-            if (std::wcscmp(ZoneTable.zone[i].name, name) == 0) {
-                return &ZoneTable.zone[i];
-            }
-        }
-        return nullptr;
-    }
 };
-
-// Replaces the line beginning with start, or deletes it.
-std::string Changed(std::string text, const std::string& start, const std::string& line) {
-    const std::size_t at = text.find("\n" + start) + 1;
-    const std::size_t end = text.find('\n', at);
-    return line.empty() ? text.erase(at, end + 1 - at) : text.replace(at, end - at, line);
-}
 
 TEST_F(ZoneSources, ReimportKeepsAHandEditAnAdditionAndADeletion) {
     Write("national.txt", Square("North", 10, 0) + Square("South", 0, 0) + Square("East", 0, 10));
